@@ -1,0 +1,60 @@
+#pragma once
+// The game window: its seven components and its three handlers.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "game/game.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/picture.h"
+#include "platform/sprite_engine.h"
+#include "platform/timer.h"
+#include "platform/wave.h"
+
+namespace brizolan {
+
+class TFormek {
+public:
+    // The devices of a backend; audio may be absent (then the game runs silent).
+    TFormek(DisplayBackend& display, AudioDevice* audio, InputSource& input, int tickRate);
+
+    TDXImageList ImageList;
+    TDXDraw DXDraw;
+    TDXTimer DXTimer;
+    TDXSpriteEngine DXSpriteEngine;
+    TDXInput DXInput;
+    TDXWaveList WaveList;
+    Game game;
+
+    // The creation handler: loads the data files, gives the state its start values and
+    // makes all sprites. Throws GameError; the later steps are then not done.
+    void FormCreate();
+    // The frame tick. Throws GameError when a picture or sound name is missing: the rest of
+    // the tick is abandoned and the frame is not presented.
+    void DXTimerTimer(int LagCount);
+    // The key-down handler.
+    void FormKeyDown(std::uint16_t key);
+
+    // Runs a handler as the application does: an error that escapes it is reported (each
+    // distinct message once) and the program goes on. Answers whether it ran through.
+    bool RunHandler(const std::function<void()>& handler);
+    std::function<void(const std::string&)> OnError;
+
+    bool Closed() const { return closed_; }
+    void Close() { closed_ = true; }
+    // The seed for FormCreate; unset: from the clock.
+    std::optional<std::uint32_t> Seed;
+    std::uint32_t SeedUsed() const { return seedUsed_; }
+
+private:
+    void CloudStep();
+    bool closed_ = false;
+    std::uint32_t seedUsed_ = 0;
+    std::set<std::string> reported_;
+};
+
+}  // namespace brizolan

@@ -1,0 +1,103 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace brizolan {
+
+namespace {
+
+template <class T>
+T NumberArg(const std::string& option, const std::string& value, T low, T high) {
+    T n{};
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || n < low || n > high)
+        throw UsageError(option + " takes a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + value + "'");
+    return n;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--seed") o.seed = NumberArg<std::uint32_t>(a, value(), 0, 4294967295u);
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--script") o.script = value();
+        else if (a == "--record") o.record = value();
+        else if (a == "--trace") o.trace = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--max-ticks") o.maxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
+        else if (a == "--tick-rate") o.tickRate = NumberArg<int>(a, value(), 0, 1000);
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--windowed") o.display.windowed = true;
+        else if (a == "--scale") o.display.scale = NumberArg<int>(a, value(), 1, 8);
+        else if (a == "--integer-scale") o.display.integerScale = true;
+        else if (a == "--filter") {
+            const std::string& f = value();
+            if (f == "nearest") o.display.filter = ScaleFilter::Nearest;
+            else if (f == "linear") o.display.filter = ScaleFilter::Linear;
+            else throw UsageError("--filter takes nearest or linear, not '" + f + "'");
+        } else {
+            throw UsageError("unknown option '" + a + "'");
+        }
+    }
+    if (o.headless && o.script.empty() && !o.maxTicks)
+        throw UsageError("--headless needs --script or --max-ticks, or it would run forever");
+    return o;
+}
+
+std::string HelpText() {
+    return R"(Usage: brizolan [OPTIONS]
+
+Brizolan: fly a propeller plane over the countryside and keep clear of the trees and ducks.
+The program opens "Data.orv" and "Sound.orv" in the working directory.
+
+Keys: arrows, H J K L or the numeric pad steer; Up and Down move through the menus; Enter
+chooses; Escape goes back or asks to quit; Alt+Enter or F11 switches full screen.
+A gamepad steers with its stick or D-pad; A or Start is Enter, B or Back is Escape.
+
+Display:
+  --windowed           a window instead of full screen on the desktop's own mode
+  --scale N            window size N x 800 x 600 (1 to 8)
+  --integer-scale      scale by whole numbers only, with black bars, for crisp pixels
+  --filter F           nearest or linear scaling (linear by default for uneven scales)
+
+Running:
+  --data-dir DIR       change to DIR before the data files are opened
+  --tick-rate HZ       frame ticks per second (default 100; 0 ticks as fast as possible)
+  --seed N             seed the random generator with N instead of the clock
+
+Deterministic runs:
+  --headless           no window and no sound device; ticks run back to back on a virtual
+                       clock, each with LagCount 1000 / tick rate unless the script says
+  --script FILE        take the input from FILE; the run ends when it is used up
+  --record FILE        write this run's input to FILE in the script format
+  --trace FILE         one JSON line per tick and key press ("-" for standard output)
+  --screenshot FILE    write the last presented frame as PNG when the run ends
+  --max-ticks N        end the run after N ticks
+
+Script commands, one a line ('#' starts a comment):
+  seed N               as --seed (before any other command)
+  tick N [lag MS] [hold Up,Down,Left,Right]
+                       N ticks, with LagCount MS and those input states held
+  key NAME             a key press: Enter Escape Up Down Left Right, a letter or a code
+  focus lost|gained    the window loses or regains the focus (no ticks while lost)
+  shot FILE            the frame presented by the last tick, as PNG
+
+  --help               this text
+  --version            the program's version
+
+Exit status: 0 when the game closed itself or the run was used up; 1 for a fatal error
+(a missing data file, no display); 2 for a usage or script error.
+)";
+}
+
+}  // namespace brizolan

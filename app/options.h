@@ -1,0 +1,37 @@
+#pragma once
+// The command line. With no options the program behaves as the game always has: full
+// screen, sound, the clock as seed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/display_options.h"
+
+namespace brizolan {
+
+struct Options {
+    std::optional<std::uint32_t> seed;
+    bool headless = false;
+    std::string script;      // input from this file
+    std::string record;      // this run's input to this file
+    std::string trace;       // one JSON line per tick and key press; "-" for stdout
+    std::string screenshot;  // the last presented frame as PNG when the run ends
+    std::optional<long long> maxTicks;
+    int tickRate = 100;      // ticks per second; 0 leaves them unpaced
+    std::string dataDir;     // change to this folder before the data files are opened
+    DisplayOptions display;
+    bool help = false;
+    bool version = false;
+};
+
+// Throws UsageError naming what is wrong.
+Options ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace brizolan

@@ -1,0 +1,161 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace brizolan {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    std::uint16_t key;
+};
+constexpr NamedKey kKeys[] = {{"Enter", vk::Return}, {"Escape", vk::Escape}, {"Up", vk::Up},
+                              {"Down", vk::Down},    {"Left", vk::Left},     {"Right", vk::Right},
+                              {"Space", 0x20}};
+
+struct NamedState {
+    const char* name;
+    int state;
+};
+constexpr NamedState kStates[] = {{"Up", StateUp}, {"Down", StateDown}, {"Left", StateLeft}, {"Right", StateRight}};
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <class T>
+std::optional<T> Number(std::string_view word) {
+    T value{};
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> KeyByName(std::string_view name) {
+    for (const NamedKey& k : kKeys)
+        if (name == k.name) return k.key;
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint16_t>(c);
+    }
+    if (auto code = Number<unsigned>(name); code && *code >= 1 && *code <= 0xFFFF)
+        return static_cast<std::uint16_t>(*code);
+    return std::nullopt;
+}
+
+std::string KeyName(std::uint16_t key) {
+    for (const NamedKey& k : kKeys)
+        if (key == k.key) return k.name;
+    if ((key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+    return std::to_string(key);  // digits too: "5" reads back as the code 5, so write codes
+}
+
+std::uint16_t KeyForState(int state) { return TDXInput::DefaultKeys()[state][1]; }
+
+std::vector<ScriptCommand> ParseScript(std::string_view text) {
+    std::vector<ScriptCommand> commands;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto words = Words(line);
+        if (words.empty()) continue;
+        auto fail = [&](const std::string& what) -> ScriptError {
+            return ScriptError("line " + std::to_string(lineNumber) + ": " + what);
+        };
+        ScriptCommand c;
+        c.line = lineNumber;
+        const std::string_view verb = words[0];
+        if (verb == "seed") {
+            auto seed = words.size() == 2 ? Number<std::uint32_t>(words[1]) : std::nullopt;
+            if (!seed) throw fail("seed takes one whole number from 0 to 4294967295");
+            c.kind = ScriptCommand::Kind::Seed;
+            c.seed = *seed;
+        } else if (verb == "tick") {
+            auto count = words.size() >= 2 ? Number<long long>(words[1]) : std::nullopt;
+            if (!count || *count < 1) throw fail("tick takes a count of at least 1");
+            c.kind = ScriptCommand::Kind::Tick;
+            c.count = *count;
+            for (std::size_t i = 2; i < words.size(); i += 2) {
+                if (i + 1 >= words.size()) throw fail("'" + std::string(words[i]) + "' needs a value");
+                if (words[i] == "lag") {
+                    auto lag = Number<int>(words[i + 1]);
+                    if (!lag || *lag < 1) throw fail("lag takes a whole number of milliseconds, at least 1");
+                    c.lag = *lag;
+                } else if (words[i] == "hold") {
+                    std::string_view list = words[i + 1];
+                    while (!list.empty()) {
+                        const std::size_t comma = list.find(',');
+                        std::string_view name = list.substr(0, comma);
+                        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+                        bool known = false;
+                        for (const NamedState& s : kStates)
+                            if (name == s.name) {
+                                c.hold.set(s.state);
+                                known = true;
+                            }
+                        if (!known) throw fail("unknown state '" + std::string(name) + "' (Up, Down, Left, Right)");
+                    }
+                } else {
+                    throw fail("unknown tick option '" + std::string(words[i]) + "' (lag, hold)");
+                }
+            }
+        } else if (verb == "key") {
+            auto key = words.size() == 2 ? KeyByName(words[1]) : std::nullopt;
+            if (!key) throw fail("key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code");
+            c.kind = ScriptCommand::Kind::Key;
+            c.key = *key;
+        } else if (verb == "focus") {
+            if (words.size() != 2 || (words[1] != "lost" && words[1] != "gained"))
+                throw fail("focus takes 'lost' or 'gained'");
+            c.kind = ScriptCommand::Kind::Focus;
+            c.focused = words[1] == "gained";
+        } else if (verb == "shot") {
+            if (words.size() != 2) throw fail("shot takes one file name");
+            c.kind = ScriptCommand::Kind::Shot;
+            c.file = std::string(words[1]);
+        } else {
+            throw fail("unknown command '" + std::string(verb) + "'");
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+std::string FormatCommand(const ScriptCommand& c) {
+    std::ostringstream out;
+    switch (c.kind) {
+        case ScriptCommand::Kind::Seed: out << "seed " << c.seed; break;
+        case ScriptCommand::Kind::Tick: {
+            out << "tick " << c.count;
+            if (c.lag) out << " lag " << *c.lag;
+            std::string held;
+            for (const NamedState& s : kStates)
+                if (c.hold[s.state]) held += (held.empty() ? "" : ",") + std::string(s.name);
+            if (!held.empty()) out << " hold " << held;
+            break;
+        }
+        case ScriptCommand::Kind::Key: out << "key " << KeyName(c.key); break;
+        case ScriptCommand::Kind::Focus: out << "focus " << (c.focused ? "gained" : "lost"); break;
+        case ScriptCommand::Kind::Shot: out << "shot " << c.file; break;
+    }
+    return out.str();
+}
+
+}  // namespace brizolan

@@ -1,0 +1,116 @@
+#include "app/session.h"
+
+#include <iostream>
+
+#include "platform/codec.h"
+#include "platform/data_file.h"
+#include "platform/error.h"
+
+namespace brizolan {
+
+Session::Session(TFormek& formek, const Options& options) : formek_(formek), options_(options) {
+    if (!options.trace.empty()) {
+        std::ostream* out = &std::cout;
+        if (options.trace != "-") {
+            traceFile_ = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+            if (!*traceFile_) throw GameError("Cannot write file " + options.trace);
+            out = traceFile_.get();
+        }
+        trace_ = std::make_unique<TraceWriter>(*out);
+    }
+    formek_.WaveList.OnSoundCall = [this](const char* verb, const std::string& name) {
+        sounds_.emplace_back(verb, name);
+    };
+}
+
+bool Session::Start(const std::function<void(const std::string&)>& showError) {
+    try {
+        formek_.FormCreate();
+        if (!options_.record.empty()) {
+            ScriptCommand seed;
+            seed.kind = ScriptCommand::Kind::Seed;
+            seed.seed = formek_.SeedUsed();
+            recording_.push_back(seed);
+        }
+        formek_.DXDraw.Initialize();
+    } catch (const std::exception& e) {
+        showError(e.what());
+        return false;
+    }
+    return true;
+}
+
+void Session::Tick(int lag) {
+    sounds_.clear();
+    const long long before = formek_.DXDraw.Presents();
+    formek_.RunHandler([&] { formek_.DXTimerTimer(lag); });
+    const bool drawn = formek_.DXDraw.Presents() > before;
+    ++ticks_;
+    if (drawn) lastFrame_ = formek_.DXDraw.surface();
+    if (trace_) trace_->Tick(ticks_, lag, drawn, formek_, sounds_);
+    if (!options_.record.empty()) {
+        ScriptCommand tick;
+        tick.kind = ScriptCommand::Kind::Tick;
+        tick.count = 1;
+        tick.lag = lag;
+        const InputStates& states = formek_.DXInput.States();
+        for (int s : {StateUp, StateDown, StateLeft, StateRight}) tick.hold[s] = states[s];
+        Record(tick);
+    }
+}
+
+void Session::Key(std::uint16_t key) {
+    sounds_.clear();
+    formek_.RunHandler([&] { formek_.FormKeyDown(key); });
+    if (trace_) trace_->Key(ticks_, key, formek_, sounds_);
+    ScriptCommand press;
+    press.kind = ScriptCommand::Kind::Key;
+    press.key = key;
+    Record(press);
+}
+
+void Session::Focus(bool gained) {
+    ScriptCommand focus;
+    focus.kind = ScriptCommand::Kind::Focus;
+    focus.focused = gained;
+    Record(focus);
+}
+
+void Session::Record(ScriptCommand command) {
+    if (options_.record.empty()) return;
+    // Runs of equal ticks become one line.
+    if (command.kind == ScriptCommand::Kind::Tick && !recording_.empty()) {
+        ScriptCommand& last = recording_.back();
+        if (last.kind == ScriptCommand::Kind::Tick && last.lag == command.lag && last.hold == command.hold) {
+            last.count += command.count;
+            return;
+        }
+    }
+    recording_.push_back(std::move(command));
+}
+
+void Session::Shot(const std::string& file) {
+    if (!lastFrame_) throw GameError("No frame has been presented yet for " + file);
+    StoredPicture picture;
+    picture.Width = lastFrame_->Width();
+    picture.Height = lastFrame_->Height();
+    picture.Rgb.reserve(lastFrame_->Pixels().size());
+    for (Pixel p : lastFrame_->Pixels()) picture.Rgb.push_back(ToRgb(p));
+    WriteFileBytes(file, EncodePng(picture));
+}
+
+bool Session::Done() const {
+    return formek_.Closed() || (options_.maxTicks && ticks_ >= *options_.maxTicks);
+}
+
+void Session::Finish() {
+    if (!options_.screenshot.empty()) Shot(options_.screenshot);
+    if (trace_) trace_->End(ticks_, formek_.Closed());
+    if (!options_.record.empty()) {
+        std::string text = "# recorded input; play it again with --script\n";
+        for (const ScriptCommand& c : recording_) text += FormatCommand(c) + "\n";
+        WriteFileBytes(options_.record, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+}
+
+}  // namespace brizolan

@@ -1,0 +1,38 @@
+#pragma once
+// What the game's handlers and move steps reach: the shared state, the window's components
+// and its width, the random generator, and the window's Close.
+#include <functional>
+#include <string_view>
+
+#include "game/game_state.h"
+#include "game/random.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/picture.h"
+#include "platform/sprite_engine.h"
+#include "platform/wave.h"
+
+namespace brizolan {
+
+struct Game {
+    Game(TDXDraw& draw, TDXImageList& images, TDXWaveList& waves, TDXInput& input,
+         TDXSpriteEngine& engine)
+        : DXDraw(draw), ImageList(images), WaveList(waves), DXInput(input), DXSpriteEngine(engine) {}
+
+    GameState State;
+    TDXDraw& DXDraw;
+    TDXImageList& ImageList;
+    TDXWaveList& WaveList;
+    TDXInput& DXInput;
+    TDXSpriteEngine& DXSpriteEngine;
+    brizolan::Random Random;  // Random(n): 0 to n - 1
+    int ClientWidth = 150;  // the window's width; it has no border
+    // Closes the game window, which ends the program.
+    std::function<void()> Close;
+
+    TPictureCollectionItem& FindPicture(std::string_view name) const { return ImageList.FindPicture(name); }
+    void PlaySound(std::string_view name) { WaveList.PlaySound(WaveList.FindSound(name)); }
+    void StopSound(std::string_view name) { WaveList.StopSound(WaveList.FindSound(name)); }
+};
+
+}  // namespace brizolan

@@ -1,0 +1,36 @@
+#pragma once
+// The four text lines, drawn in every frame with the bitmap font, and every text the game
+// puts into them: each assignment of the lines is one of the named text sets below.
+#include "game/game.h"
+
+namespace brizolan {
+
+// Draws the four lines, moves their origins towards their resting places and draws the
+// menu cursor beside the highlighted line.
+void DrawTextLines(Game& game);
+
+// The glyph of a character: its position in Glyphs, or -1 when the font has none.
+int GlyphNumber(char c);
+
+// The text sets: lines, origins and cursor as each screen needs them.
+void SetMainMenuFirst(Game& game);
+void SetMainMenuReturn(Game& game);
+void SetQuitQuestion(Game& game);
+void SetGameType(Game& game);
+void SetPlayers(Game& game);
+void SetNotice(Game& game);
+void SetBlank(Game& game);
+void SetNextEndlessLevel(Game& game);
+// "Level ", the coming level's number and "- press ENTER" in line 1; no cursor.
+void SetLevelMessage(Game& game);
+// The mission's message numbered CrashMessage, or "Konec!" in the endless game; no cursor.
+void SetCrashMessage(Game& game);
+
+// The four lines of the main menu as the program starts, without origins or cursor (the
+// window's creation handler sets those itself).
+void SetMainMenuLines(GameState& state);
+
+// The crash messages of the mission, numbered 0 to 4.
+const Bytes& CrashText(int number);
+
+}  // namespace brizolan

@@ -1,0 +1,43 @@
+#pragma once
+// The application as the program's loop sees it: one thread, one queue of events, a clock,
+// and the devices of one backend. Key presses and frame ticks both come from this loop, so
+// they never overlap.
+#include <cstdint>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/input.h"
+
+namespace brizolan {
+
+struct AppEvent {
+    enum class Kind {
+        KeyDown,      // key: the Windows virtual-key code; auto-repeats come as key-downs too
+        FocusGained,  // the game window became the active window
+        FocusLost,
+        Quit,         // the window was closed from outside (the window manager, a signal)
+    };
+    Kind kind = Kind::KeyDown;
+    std::uint16_t key = 0;
+};
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual DisplayBackend& Display() = 0;
+    // The sound device, or none when it could not be opened (then the game runs silent).
+    virtual AudioDevice* Audio() = 0;
+    virtual InputSource& Input() = 0;
+
+    // Takes the next waiting event without blocking; false when none waits.
+    virtual bool PollEvent(AppEvent& event) = 0;
+    // Sleeps until the clock reaches the time or an event arrives, whichever is first.
+    virtual void WaitUntil(std::uint64_t us) = 0;
+    // Microseconds since some fixed start.
+    virtual std::uint64_t NowUs() = 0;
+    // The error report: a message box where a display exists; stderr always.
+    virtual void ShowError(const std::string& message) = 0;
+};
+
+}  // namespace brizolan

@@ -1,0 +1,36 @@
+#pragma once
+// Picture and sound payloads: PNG through libpng, WAV through SDL's loader.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace brizolan {
+
+// A picture as stored: 0xRRGGBB per pixel, rows top to bottom. Alpha is not kept: the
+// game's pictures are opaque and key one colour out.
+struct StoredPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Rgb;
+    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
+    bool operator==(const StoredPicture&) const = default;
+};
+
+// A sound as played: interleaved signed 16-bit samples.
+struct Wave {
+    int Rate = 0;
+    int Channels = 0;
+    std::vector<std::int16_t> Samples;
+    std::size_t FrameCount() const { return Channels > 0 ? Samples.size() / Channels : 0; }
+    bool operator==(const Wave&) const = default;
+};
+
+// Both throw GameError("Invalid stream format") for a corrupt or oversized payload.
+StoredPicture DecodePng(std::span<const std::uint8_t> bytes);
+Wave DecodeWav(std::span<const std::uint8_t> bytes);
+
+// Deterministic encoders (no time stamps), for the tools, the tests and screenshots.
+std::vector<std::uint8_t> EncodePng(const StoredPicture& picture);
+std::vector<std::uint8_t> EncodeWav(const Wave& wave);
+
+}  // namespace brizolan

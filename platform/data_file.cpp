@@ -1,0 +1,181 @@
+#include "platform/data_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/byte_reader.h"
+#include "platform/error.h"
+
+namespace brizolan {
+
+namespace {
+
+// "ORVANEL" and a byte that no text file carries at that place.
+constexpr std::uint8_t kMagic[8] = {'O', 'R', 'V', 'A', 'N', 'E', 'L', 0x1A};
+
+class ByteWriter {
+public:
+    void U8(std::uint8_t v) { bytes.push_back(v); }
+    void U16(std::uint16_t v) {
+        U8(v & 0xFF);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void Raw(std::span<const std::uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
+    std::vector<std::uint8_t> bytes;
+};
+
+void WriteHeader(ByteWriter& w, DataFileKind kind, std::size_t count) {
+    w.Raw(kMagic);
+    w.U32(kDataFileVersion);
+    w.U32(static_cast<std::uint32_t>(kind));
+    w.U32(static_cast<std::uint32_t>(count));
+}
+
+void WriteName(ByteWriter& w, const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength) throw GameError("Invalid item name: " + name);
+    w.U16(static_cast<std::uint16_t>(name.size()));
+    w.Raw({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+}
+
+void WritePayload(ByteWriter& w, const std::vector<std::uint8_t>& payload) {
+    w.U32(static_cast<std::uint32_t>(payload.size()));
+    w.Raw(payload);
+}
+
+// Reads the header and answers the item count, checked against the bytes left: every item
+// needs at least its fixed fields, so a count beyond that cannot be right.
+std::uint32_t ReadHeader(ByteReader& r, DataFileKind kind, std::size_t smallestItem) {
+    auto magic = r.Take(sizeof kMagic);
+    if (!std::equal(magic.begin(), magic.end(), kMagic)) r.Fail();
+    if (r.U32() != kDataFileVersion) r.Fail();
+    if (r.U32() != static_cast<std::uint32_t>(kind)) r.Fail();
+    std::uint32_t count = r.U32();
+    if (count > kMaxItems || count > r.Left() / smallestItem) r.Fail();
+    return count;
+}
+
+std::string ReadName(ByteReader& r) {
+    std::uint16_t length = r.U16();
+    if (length == 0 || length > kMaxNameLength) r.Fail();
+    return r.String(length);
+}
+
+std::vector<std::uint8_t> ReadPayload(ByteReader& r) {
+    std::uint32_t size = r.U32();
+    auto b = r.Take(size);
+    return {b.begin(), b.end()};
+}
+
+// name length + name + fixed fields + payload size
+constexpr std::size_t kSmallestPicture = 2 + 1 + 4 * 4 + 1 + 4 + 1 + 4;
+constexpr std::size_t kSmallestSound = 2 + 1 + 1 + 4 * 4 + 4;
+
+}  // namespace
+
+std::vector<std::uint8_t> WritePictureFile(std::span<const PictureRecord> items) {
+    ByteWriter w;
+    WriteHeader(w, DataFileKind::Pictures, items.size());
+    for (const PictureRecord& p : items) {
+        WriteName(w, p.Name);
+        w.I32(p.PatternWidth);
+        w.I32(p.PatternHeight);
+        w.I32(p.SkipWidth);
+        w.I32(p.SkipHeight);
+        w.U8(p.Transparent ? 1 : 0);
+        w.U32(p.TransparentColor & 0xFFFFFF);
+        w.U8(p.SystemMemory ? 1 : 0);
+        WritePayload(w, p.Png);
+    }
+    return std::move(w.bytes);
+}
+
+std::vector<std::uint8_t> WriteSoundFile(std::span<const SoundRecord> items) {
+    ByteWriter w;
+    WriteHeader(w, DataFileKind::Sounds, items.size());
+    for (const SoundRecord& s : items) {
+        WriteName(w, s.Name);
+        w.U8(s.Looped ? 1 : 0);
+        w.I32(s.MaxPlayingCount);
+        w.I32(s.Frequency);
+        w.I32(s.Pan);
+        w.I32(s.Volume);
+        WritePayload(w, s.Wav);
+    }
+    return std::move(w.bytes);
+}
+
+std::vector<PictureRecord> ParsePictureFile(std::span<const std::uint8_t> bytes) {
+    ByteReader r(bytes, kInvalidStreamFormat);
+    std::uint32_t count = ReadHeader(r, DataFileKind::Pictures, kSmallestPicture);
+    std::vector<PictureRecord> items;
+    items.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PictureRecord p;
+        p.Name = ReadName(r);
+        p.PatternWidth = r.I32();
+        p.PatternHeight = r.I32();
+        p.SkipWidth = r.I32();
+        p.SkipHeight = r.I32();
+        // A pattern is at most a whole picture; negative sizes mean nothing.
+        if (p.PatternWidth < 0 || p.PatternHeight < 0 || p.SkipWidth < 0 || p.SkipHeight < 0 ||
+            p.PatternWidth > kMaxPictureSide || p.PatternHeight > kMaxPictureSide ||
+            p.SkipWidth > kMaxPictureSide || p.SkipHeight > kMaxPictureSide)
+            r.Fail();
+        p.Transparent = r.Bool();
+        p.TransparentColor = r.U32();
+        if (p.TransparentColor > 0xFFFFFF) r.Fail();
+        p.SystemMemory = r.Bool();
+        p.Png = ReadPayload(r);
+        items.push_back(std::move(p));
+    }
+    if (!r.AtEnd()) r.Fail();
+    return items;
+}
+
+std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes) {
+    ByteReader r(bytes, kInvalidStreamFormat);
+    std::uint32_t count = ReadHeader(r, DataFileKind::Sounds, kSmallestSound);
+    std::vector<SoundRecord> items;
+    items.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SoundRecord s;
+        s.Name = ReadName(r);
+        s.Looped = r.Bool();
+        s.MaxPlayingCount = r.I32();
+        s.Frequency = r.I32();
+        s.Pan = r.I32();
+        s.Volume = r.I32();
+        if (s.MaxPlayingCount < 0 || s.MaxPlayingCount > 1024 || s.Frequency < 0 ||
+            s.Frequency > 384000 || s.Pan < -10000 || s.Pan > 10000 || s.Volume < -10000 ||
+            s.Volume > 0)
+            r.Fail();
+        s.Wav = ReadPayload(r);
+        items.push_back(std::move(s));
+    }
+    if (!r.AtEnd()) r.Fail();
+    return items;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GameError("Cannot open file " + path);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) throw GameError("Cannot open file " + path);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw GameError("Cannot write file " + path);
+}
+
+}  // namespace brizolan

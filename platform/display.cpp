@@ -1,0 +1,40 @@
+#include "platform/display.h"
+
+#include <cstdio>
+
+#include "platform/error.h"
+
+namespace brizolan {
+
+std::string DisplayModeError(int width, int height, int bits) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Display mode cannot be changed (%dx%d %dbit)", width, height, bits);
+    return text;
+}
+
+void TDXDraw::Initialize() {
+    if (initialized_) return;
+    backend_.Open(surface_.Width(), surface_.Height());
+    images_.ReadyAll();
+    initialized_ = true;
+}
+
+bool TDXDraw::SurfaceReady() {
+    if (!initialized_) return false;
+    if (backend_.Lost()) lost_ = true;
+    if (lost_) {
+        if (!backend_.Restore()) return false;
+        lost_ = false;
+        ClearSurface(surface_, 0);
+        images_.ReadyAll();
+    }
+    return true;
+}
+
+void TDXDraw::Present() {
+    if (!initialized_ || lost_) return;
+    backend_.Present(surface_);
+    ++presents_;
+}
+
+}  // namespace brizolan

@@ -1,0 +1,65 @@
+#pragma once
+// The drawing surface and the screen it is shown on.
+#include <string>
+
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+namespace brizolan {
+
+// The screen: a window of a backend.
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    // Called once, at the first showing of the game window, with the surface's size; throws
+    // GameError "Display mode cannot be changed (800x600 16bit)" when no screen can be had.
+    virtual void Open(int width, int height) = 0;
+    // Whether the screen was taken away since the last call (a lost device, say).
+    virtual bool Lost() = 0;
+    // Tries to get the screen back; true when it is usable again.
+    virtual bool Restore() = 0;
+    // Shows the whole surface.
+    virtual void Present(const Surface& surface) = 0;
+    // Shows or hides the mouse pointer over the window.
+    virtual void ShowCursor(bool) {}
+};
+
+class TDXDraw {
+public:
+    // The surface starts at the window's stored client size and follows its client size.
+    TDXDraw(DisplayBackend& backend, TDXImageList& images, int width = 150, int height = 150)
+        : backend_(backend), images_(images), surface_(width, height) {}
+
+    // At the first showing: opens the screen and readies the pictures. Throws as Open does;
+    // the surface then stays unready for the rest of the run.
+    void Initialize();
+    bool Initialized() const { return initialized_; }
+    void SetClientSize(int width, int height) { surface_.Resize(width, height); }
+    void ShowCursor(bool show) { backend_.ShowCursor(show); }
+
+    // True when the surface can be drawn this tick; restores a lost screen first, clearing
+    // the surface and making the pictures again from the stored ones.
+    bool SurfaceReady();
+    void Present();
+    // How many frames have been shown so far.
+    long long Presents() const { return presents_; }
+
+    int SurfaceWidth() const { return surface_.Width(); }
+    int SurfaceHeight() const { return surface_.Height(); }
+    Surface& surface() { return surface_; }
+    const Surface& surface() const { return surface_; }
+
+private:
+    DisplayBackend& backend_;
+    TDXImageList& images_;
+    Surface surface_;
+    bool initialized_ = false;
+    bool lost_ = false;
+    long long presents_ = 0;
+};
+
+inline constexpr int kSurfaceWidth = 800;   // the size the game is laid out for
+inline constexpr int kSurfaceHeight = 600;
+std::string DisplayModeError(int width, int height, int bits);
+
+}  // namespace brizolan

@@ -1,0 +1,84 @@
+#pragma once
+// The headless backend: no window and no sound device. The screen keeps the last frame it
+// was shown, the sound device records what was asked of it, the input is what the caller
+// holds down, and the clock moves only when the caller advances it.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/input.h"
+
+namespace brizolan {
+
+class HeadlessDisplay : public DisplayBackend {
+public:
+    void Open(int width, int height) override;
+    bool Lost() override;
+    bool Restore() override { return restorable; }
+    void Present(const Surface& surface) override;
+
+    bool failOpen = false;    // Open throws the display-mode error
+    bool loseNext = false;    // the next Lost() answers true once
+    bool restorable = true;   // whether Restore succeeds
+    int presents = 0;
+    std::optional<Surface> lastFrame;
+};
+
+class HeadlessAudio : public AudioDevice {
+public:
+    struct Call {
+        std::string what;  // "play" or "stop"
+        int voice;
+        bool operator==(const Call&) const = default;
+    };
+    int AddWave(const Wave& wave) override;
+    int AddVoice(int wave) override;
+    void Play(int voice, bool looped, int frequency, int pan, int volume) override;
+    void Stop(int voice) override;
+    bool Playing(int voice) const override;
+    void Reset() override;
+
+    // Moves the device's clock on; one-shot voices end when their wave has played through.
+    void Advance(std::uint64_t us);
+    int VoiceCount() const { return static_cast<int>(voices_.size()); }
+    int PlayingCount() const;
+    std::vector<Call> calls;
+
+private:
+    struct Voice {
+        int wave;
+        bool playing = false;
+        bool looped = false;
+        std::uint64_t endsUs = 0;
+    };
+    std::vector<std::uint64_t> waveLengthsUs_;
+    std::vector<Voice> voices_;
+    std::uint64_t nowUs_ = 0;
+};
+
+class HeadlessInput : public InputSource {
+public:
+    bool HasFocus() const override { return focused; }
+    bool KeyDown(std::uint16_t vk) const override { return held.count(vk) > 0; }
+    std::optional<JoystickAxes> Joystick() const override { return joystick; }
+
+    bool focused = true;
+    std::set<std::uint16_t> held;
+    std::optional<JoystickAxes> joystick;
+};
+
+// A clock in microseconds that moves only when told to.
+class VirtualClock {
+public:
+    std::uint64_t NowUs() const { return nowUs_; }
+    void Advance(std::uint64_t us) { nowUs_ += us; }
+
+private:
+    std::uint64_t nowUs_ = 0;
+};
+
+}  // namespace brizolan

@@ -1,0 +1,106 @@
+#pragma once
+// The picture list and its items: named pictures cut into a grid of equal patterns, drawn
+// by pattern number with one colour keyed out.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/names.h"
+#include "platform/surface.h"
+
+namespace brizolan {
+
+struct PictureRecord;
+
+class TPictureCollectionItem {
+public:
+    std::string Name;
+    StoredPicture Picture;
+    int PatternWidth = 0, PatternHeight = 0;
+    int SkipWidth = 0, SkipHeight = 0;
+    bool Transparent = false;
+    std::uint32_t TransparentColor = 0;  // 0xRRGGBB, matched on the stored colour
+    bool SystemMemory = false;
+
+    // Size of one pattern: the pattern size where it is set, else the whole picture.
+    int ItemWidth() const { return PatternWidth > 0 ? PatternWidth : Picture.Width; }
+    int ItemHeight() const { return PatternHeight > 0 ? PatternHeight : Picture.Height; }
+    int PatternTotal() const { return patternColumns_ * patternRows_; }
+    // Where pattern n lies in the picture.
+    Rect PatternRect(int n) const;
+
+    // Whether the pixel at (px, py) of pattern n differs from the key colour; the hit test
+    // compares such pixels whatever the Transparent setting.
+    bool Opaque(int n, int px, int py) const;
+    // 64 mask bits of pattern n's row py from column px on (bit i = column px + i); columns
+    // outside the pattern give 0 bits.
+    std::uint64_t MaskBits(int n, int px, int py) const;
+
+    // Converts the picture to the surface format and precomputes the runs of drawn pixels.
+    // The list does this when the surface is made and again after it was lost.
+    void Ready();
+    bool Readied() const { return readied_; }
+
+    // Draws nothing when n is out of range; clipped to the surface.
+    void DrawPattern(Surface& surface, int x, int y, int n) const;
+    // Pattern n scaled to the rectangle (nearest pixel) and mixed by alpha (255: the pattern
+    // alone); nothing when n is out of range or alpha <= 0. Clipped to the surface.
+    void DrawBlended(Surface& surface, const Rect& dest, int n, int alpha) const;
+
+    // Cuts the picture into patterns and builds the key mask; called once the fields are set.
+    void Prepare();
+
+private:
+    struct Run {
+        std::uint16_t Start;   // column in the pattern
+        std::uint16_t Length;
+    };
+    int patternColumns_ = 0, patternRows_ = 0;
+    std::vector<std::uint64_t> mask_;  // picture rows of (Width + 63) / 64 words
+    int maskStride_ = 0;
+    bool readied_ = false;
+    std::vector<Pixel> pixels_;            // the picture in the surface format
+    std::vector<Run> runs_;                // drawn runs, per (picture row, pattern column)
+    std::vector<std::uint32_t> runIndex_;  // first run of each (row, column); one extra at the end
+
+    bool KeyAt(int x, int y) const {
+        return !(mask_[static_cast<std::size_t>(y) * maskStride_ + (x >> 6)] >> (x & 63) & 1);
+    }
+    std::uint64_t PictureBits(int x, int y) const;
+};
+
+class TDXImageList {
+public:
+    // Empties the list and reads the items of the data file in the file's order; throws
+    // GameError "Cannot open file %s" or "Invalid stream format". Nothing changes on failure.
+    void LoadDataFile(const std::string& fileName);
+    // Adds items as a data file would (the last of a name wins).
+    void Add(const PictureRecord& record);
+    void Add(std::unique_ptr<TPictureCollectionItem> item);
+    void Clear();
+
+    // The item of that name without regard to letter case; the one loaded last if several
+    // bear it. Throws GameError "Image '%s' not found".
+    TPictureCollectionItem& FindPicture(std::string_view name) const;
+    TPictureCollectionItem* TryFindPicture(std::string_view name) const;
+
+    // Readies every item; items added later are readied at once.
+    void ReadyAll();
+    void Unready() { ready_ = false; }
+
+    std::size_t Count() const { return items_.size(); }
+    TPictureCollectionItem& Item(std::size_t i) const { return *items_[i]; }
+
+private:
+    std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
+    NameMap<TPictureCollectionItem> byName_;
+    bool ready_ = false;
+};
+
+// Turns a stored record into an item (decoding its PNG); throws "Invalid stream format".
+std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& record);
+
+}  // namespace brizolan

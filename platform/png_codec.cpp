@@ -1,0 +1,62 @@
+// PNG payloads through libpng's simplified API, read from and written to memory.
+#include <png.h>
+
+#include <memory>
+
+#include "platform/codec.h"
+#include "platform/data_file.h"
+#include "platform/error.h"
+
+namespace brizolan {
+
+StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw GameError(kInvalidStreamFormat);
+    // Free libpng's reader whatever happens below.
+    std::unique_ptr<png_image, void (*)(png_image*)> guard(&image, png_image_free);
+    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
+        image.height > kMaxPictureSide ||
+        std::int64_t{image.width} * image.height > kMaxPicturePixels)
+        throw GameError(kInvalidStreamFormat);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    // Alpha, where a file has it, is composited over black: the game keys one colour out
+    // and keeps no alpha of its own.
+    png_color black{0, 0, 0};
+    if (!png_image_finish_read(&image, &black, rgb.data(), 0, nullptr))
+        throw GameError(kInvalidStreamFormat);
+    StoredPicture picture;
+    picture.Width = static_cast<int>(image.width);
+    picture.Height = static_cast<int>(image.height);
+    picture.Rgb.resize(static_cast<std::size_t>(picture.Width) * picture.Height);
+    for (std::size_t i = 0; i < picture.Rgb.size(); ++i)
+        picture.Rgb[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
+                         static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return picture;
+}
+
+std::vector<std::uint8_t> EncodePng(const StoredPicture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.Width);
+    image.height = static_cast<png_uint_32>(picture.Height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(picture.Rgb.size() * 3);
+    for (std::size_t i = 0; i < picture.Rgb.size(); ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>(picture.Rgb[i] >> 16);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(picture.Rgb[i] >> 8);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(picture.Rgb[i]);
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr))
+        throw GameError("Cannot encode PNG");
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr))
+        throw GameError("Cannot encode PNG");
+    out.resize(size);
+    return out;
+}
+
+}  // namespace brizolan

@@ -1,0 +1,195 @@
+#include "platform/sprite_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace brizolan {
+
+int Trunc(double v) {
+    if (!(v > std::numeric_limits<int>::min())) return v != v ? 0 : std::numeric_limits<int>::min();
+    if (!(v < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+
+// --- TSprite -------------------------------------------------------------------------
+
+void TSprite::HandleCollision(TSprite&, bool&) {}
+void TSprite::MoveStep(int) {}
+
+Rect TSprite::BoxRect() const {
+    const int x = Trunc(X), y = Trunc(Y);
+    return {x, y, x + Width, y + Height};
+}
+
+bool TSprite::TestHit(TSprite&) { return true; }
+
+void TSprite::SetZ(int z) {
+    if (z == z_) return;
+    z_ = z;
+    engine_.TakeOutOfDrawOrder(this);
+    engine_.InsertByZ(this);
+}
+
+void TSprite::MarkDead() {
+    if (dead_) return;
+    dead_ = true;
+    engine_.deadList_.push_back(this);
+}
+
+int TSprite::CheckCollisions() {
+    if (dead_ || !Collidable) return 0;
+    int count = 0;
+    bool done = false;
+    const Rect r = BoxRect();
+    // The done flag is handed to every handler, but the scan always visits every sprite.
+    const std::size_t n = engine_.moveOrder_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        TSprite& t = *engine_.moveOrder_[i];
+        if (!t.Collidable || &t == this) continue;
+        if (!Overlap(t.BoxRect(), r)) continue;
+        if (!TestHit(t) || !t.TestHit(*this)) continue;
+        ++count;
+        HandleCollision(t, done);
+        if (dead_ || !Collidable) done = true;
+    }
+    return count;
+}
+
+// --- TImageSprite --------------------------------------------------------------------
+
+void TImageSprite::MoveStep(int MoveCount) {
+    FramePos += MoveCount * FrameSpeed;
+    if (FrameLooped) {
+        if (FrameCount > 0) {
+            // Wrap into [0, FrameCount), keeping the fraction.
+            FramePos -= std::trunc(FramePos / FrameCount) * FrameCount;
+            if (FramePos < 0) FramePos += FrameCount;
+        } else {
+            FramePos = 0;
+        }
+    } else {
+        if (FramePos >= FrameCount) {
+            FramePos = FrameCount - 1;
+            FrameSpeed = 0;
+        }
+        if (FramePos < 0) {
+            FramePos = 0;
+            FrameSpeed = 0;
+        }
+    }
+}
+
+Rect TImageSprite::DrawRect() const {
+    Rect r = BoxRect();
+    if (!PictureItem) return r;
+    const int dx = (Width - PictureItem->ItemWidth()) / 2;
+    const int dy = (Height - PictureItem->ItemHeight()) / 2;
+    return {r.Left + dx, r.Top + dy, r.Left + dx + PictureItem->ItemWidth(),
+            r.Top + dy + PictureItem->ItemHeight()};
+}
+
+void TImageSprite::DrawSelf() {
+    if (!PictureItem) return;
+    const Rect r = DrawRect();
+    PictureItem->DrawPattern(Engine().surface(), r.Left, r.Top, Pattern());
+}
+
+bool TImageSprite::TestHit(TSprite& other) {
+    auto* o = dynamic_cast<TImageSprite*>(&other);
+    if (!o || !PixelExact) return true;
+    if (!PictureItem || !o->PictureItem) return false;
+    const Rect a = DrawRect(), b = o->DrawRect();
+    const int left = std::max(a.Left, b.Left), right = std::min(a.Right, b.Right);
+    const int top = std::max(a.Top, b.Top), bottom = std::min(a.Bottom, b.Bottom);
+    const int na = Pattern(), nb = o->Pattern();
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; x += 64) {
+            std::uint64_t both = PictureItem->MaskBits(na, x - a.Left, y - a.Top) &
+                                 o->PictureItem->MaskBits(nb, x - b.Left, y - b.Top);
+            if (right - x < 64) both &= (std::uint64_t{1} << (right - x)) - 1;
+            if (both) return true;
+        }
+    return false;
+}
+
+// --- TBackgroundSprite ---------------------------------------------------------------
+
+void TBackgroundSprite::SetTileMap(int columns, int rows) {
+    mapWidth_ = std::max(columns, 0);
+    mapHeight_ = std::max(rows, 0);
+}
+
+Rect TBackgroundSprite::BoxRect() const {
+    if (Tiled) return Engine().SurfaceRect();
+    const int w = PictureItem ? PictureItem->ItemWidth() : 0;
+    const int h = PictureItem ? PictureItem->ItemHeight() : 0;
+    const int x = Trunc(X), y = Trunc(Y);
+    return {x, y, x + w * mapWidth_, y + h * mapHeight_};
+}
+
+void TBackgroundSprite::DrawSelf() {
+    if (!PictureItem) return;
+    const int w = PictureItem->ItemWidth(), h = PictureItem->ItemHeight();
+    if (w <= 0 || h <= 0) return;
+    Surface& s = Engine().surface();
+    if (!Tiled) {
+        for (int j = 0; j < mapHeight_; ++j)
+            for (int i = 0; i < mapWidth_; ++i)
+                PictureItem->DrawPattern(s, Trunc(X) + i * w, Trunc(Y) + j * h, 0);
+        return;
+    }
+    // Cells from one beyond the left and top edges to one beyond the right and bottom.
+    const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
+    for (int y = y0; y < s.Height() + h; y += h)
+        for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
+}
+
+// --- TDXSpriteEngine -----------------------------------------------------------------
+
+void TDXSpriteEngine::Adopt(std::unique_ptr<TSprite> sprite) {
+    sprite->id_ = nextId_++;
+    InsertByZ(sprite.get());
+    moveOrder_.push_back(std::move(sprite));
+}
+
+void TDXSpriteEngine::InsertByZ(TSprite* sprite) {
+    // Binary search that stops before every sprite of greater or equal Z: among equal Z the
+    // sprite inserted last is drawn first.
+    int lo = 0, hi = static_cast<int>(drawOrder_.size()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (drawOrder_[mid]->Z() < sprite->Z())
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    drawOrder_.insert(drawOrder_.begin() + lo, sprite);
+}
+
+void TDXSpriteEngine::TakeOutOfDrawOrder(TSprite* sprite) {
+    drawOrder_.erase(std::find(drawOrder_.begin(), drawOrder_.end(), sprite));
+}
+
+void TDXSpriteEngine::MoveAll(int MoveCount) {
+    const std::size_t n = moveOrder_.size();
+    for (std::size_t i = 0; i < n; ++i) moveOrder_[i]->MoveStep(MoveCount);
+}
+
+void TDXSpriteEngine::RemoveDead() {
+    while (!deadList_.empty()) {
+        TSprite* sprite = deadList_.back();
+        deadList_.pop_back();
+        TakeOutOfDrawOrder(sprite);
+        moveOrder_.erase(std::find_if(moveOrder_.begin(), moveOrder_.end(),
+                                      [&](const auto& p) { return p.get() == sprite; }));
+    }
+}
+
+void TDXSpriteEngine::DrawAll() {
+    const Rect screen = SurfaceRect();
+    for (TSprite* sprite : drawOrder_)
+        if (Overlap(sprite->BoxRect(), screen)) sprite->DrawSelf();
+}
+
+}  // namespace brizolan

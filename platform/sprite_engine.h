@@ -1,0 +1,154 @@
+#pragma once
+// The sprite engine and its three sprite classes. The engine owns every sprite; it moves
+// them in the order of their creation and draws them in the order of their Z.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+namespace brizolan {
+
+class TDXSpriteEngine;
+
+// Cuts toward zero, as positions are turned into pixels; far-off values are held at the
+// ends of the int range instead of overflowing.
+int Trunc(double v);
+
+class TSprite {
+public:
+    explicit TSprite(TDXSpriteEngine& engine) : engine_(engine) {}
+    virtual ~TSprite() = default;
+    TSprite(const TSprite&) = delete;
+    TSprite& operator=(const TSprite&) = delete;
+
+    // The overridable operations, in slot order.
+    // Called by CheckCollisions once for every sprite this one touches.
+    virtual void HandleCollision(TSprite& other, bool& done);
+    // Draws the sprite on the engine's surface; DrawAll calls it when the box is on it.
+    virtual void DrawSelf() {}
+    // Called once per tick by MoveAll with the milliseconds since the previous tick.
+    virtual void MoveStep(int MoveCount);
+    // (Trunc(X), Trunc(Y)) with the size Width x Height.
+    virtual Rect BoxRect() const;
+    virtual bool TestHit(TSprite& other);
+
+    // For traces and the class tests the game makes ("is the other one the plane?").
+    virtual const char* ClassName() const { return "TSprite"; }
+
+    double X = 0, Y = 0;
+    int Width = 0, Height = 0;
+    bool Collidable = true;
+
+    int Z() const { return z_; }
+    // Sets Z and sorts the sprite into the draw order again; an unchanged Z keeps its place.
+    void SetZ(int z);
+    bool Dead() const { return dead_; }
+    // Marks the sprite for the next RemoveDead; a second call does nothing.
+    void MarkDead();
+    // Calls HandleCollision for every collidable sprite that touches this one, and answers
+    // their number.
+    int CheckCollisions();
+
+    TDXSpriteEngine& Engine() const { return engine_; }
+    // Index of creation: 0 for the first sprite made on the engine.
+    int Id() const { return id_; }
+
+private:
+    friend class TDXSpriteEngine;
+    TDXSpriteEngine& engine_;
+    int z_ = 0;
+    bool dead_ = false;
+    int id_ = 0;
+};
+
+class TImageSprite : public TSprite {
+public:
+    using TSprite::TSprite;
+
+    TPictureCollectionItem* PictureItem = nullptr;
+    int FrameCount = 0;
+    int FrameStart = 0;
+    double FramePos = 0;
+    double FrameSpeed = 0;  // patterns per unit of the move count (per millisecond)
+    bool FrameLooped = false;
+    bool PixelExact = false;
+
+    void DrawSelf() override;
+    // The base move step: advances the animation.
+    void MoveStep(int MoveCount) override;
+    bool TestHit(TSprite& other) override;
+    const char* ClassName() const override { return "TImageSprite"; }
+
+    // The pattern shown now.
+    int Pattern() const { return Trunc(FramePos) + FrameStart; }
+    // The box moved so that a picture of another size stands centred in it.
+    Rect DrawRect() const;
+};
+
+class TBackgroundSprite : public TSprite {
+public:
+    explicit TBackgroundSprite(TDXSpriteEngine& engine) : TSprite(engine) { Collidable = false; }
+
+    TPictureCollectionItem* PictureItem = nullptr;
+    bool Tiled = false;
+
+    // Sizes the tile map; every cell shows pattern 0.
+    void SetTileMap(int columns, int rows);
+    int MapWidth() const { return mapWidth_; }
+    int MapHeight() const { return mapHeight_; }
+
+    void DrawSelf() override;
+    // The whole surface when tiled, else the map's cells at the position.
+    Rect BoxRect() const override;
+    const char* ClassName() const override { return "TBackgroundSprite"; }
+
+private:
+    int mapWidth_ = 0, mapHeight_ = 0;
+};
+
+class TDXSpriteEngine {
+public:
+    explicit TDXSpriteEngine(Surface& surface) : surface_(surface) {}
+    TDXSpriteEngine(const TDXSpriteEngine&) = delete;
+    TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
+
+    // Makes a sprite at X 0, Y 0, Z 0: last in the move order, sorted into the draw order.
+    template <class T, class... Args>
+    T& Create(Args&&... args) {
+        auto sprite = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *sprite;
+        Adopt(std::move(sprite));
+        return ref;
+    }
+
+    // MoveStep of every sprite in creation order; the count is taken before the loop.
+    void MoveAll(int MoveCount);
+    // Destroys the sprites marked dead, the last marked first.
+    void RemoveDead();
+    // DrawSelf of every sprite in Z order whose box overlaps the surface.
+    void DrawAll();
+
+    std::size_t Count() const { return moveOrder_.size(); }
+    TSprite& MoveOrder(std::size_t i) const { return *moveOrder_[i]; }
+    TSprite& DrawOrder(std::size_t i) const { return *drawOrder_[i]; }
+    const std::vector<TSprite*>& DeadList() const { return deadList_; }
+
+    Surface& surface() const { return surface_; }
+    Rect SurfaceRect() const { return surface_.Bounds(); }
+
+private:
+    friend class TSprite;
+    void Adopt(std::unique_ptr<TSprite> sprite);
+    void InsertByZ(TSprite* sprite);
+    void TakeOutOfDrawOrder(TSprite* sprite);
+
+    Surface& surface_;
+    std::vector<std::unique_ptr<TSprite>> moveOrder_;
+    std::vector<TSprite*> drawOrder_;
+    std::vector<TSprite*> deadList_;
+    int nextId_ = 0;
+};
+
+}  // namespace brizolan

@@ -1,0 +1,65 @@
+#pragma once
+// The off-screen drawing surface: 16 bits per pixel (RGB565), rows top to bottom.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace brizolan {
+
+using Pixel = std::uint16_t;
+
+// A stored colour 0xRRGGBB reduced to the surface format.
+constexpr Pixel ToPixel(std::uint32_t rgb) {
+    return static_cast<Pixel>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+}
+
+// A surface pixel widened back to 0xRRGGBB (low bits copied from the high ones, so white
+// stays white); used for screenshots.
+constexpr std::uint32_t ToRgb(Pixel p) {
+    std::uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// Rectangles have exclusive right and bottom edges.
+struct Rect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const Rect&) const = default;
+};
+
+// Rectangles that only touch do not overlap.
+constexpr bool Overlap(const Rect& a, const Rect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+class Surface {
+public:
+    Surface(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+    Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    Pixel At(int x, int y) const { return Row(y)[x]; }
+    std::span<Pixel> Pixels() { return pixels_; }
+    std::span<const Pixel> Pixels() const { return pixels_; }
+    // The surface follows the size of the window's client area; its contents are cleared.
+    void Resize(int width, int height) {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    }
+
+private:
+    int width_;
+    int height_;
+    std::vector<Pixel> pixels_;
+};
+
+// Fills the whole surface with the raw pixel value (0 is black).
+void ClearSurface(Surface& surface, Pixel value);
+
+}  // namespace brizolan

@@ -1,0 +1,58 @@
+#pragma once
+// The game's four sprite classes. Each adds nothing to the image sprite but its move step
+// (and the obstacles' collision handler); what they share they read and write in the game
+// state.
+#include "game/game.h"
+#include "platform/sprite_engine.h"
+
+namespace brizolan {
+
+// The background picture: the menu backdrop over everything, the start picture sliding
+// away at a level's start, the destination sliding in at the end; and the level flow.
+class TPozadiSprite : public TImageSprite {
+public:
+    TPozadiSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    void MoveStep(int MoveCount) override;
+    const char* ClassName() const override { return "TPozadiSprite"; }
+
+private:
+    Game& game_;
+};
+
+// A tree or a duck coming down the screen; its kind is the picture it shows.
+class TStromSprite : public TImageSprite {
+public:
+    TStromSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    void HandleCollision(TSprite& other, bool& done) override;
+    void MoveStep(int MoveCount) override;
+    const char* ClassName() const override { return "TStromSprite"; }
+
+private:
+    Game& game_;
+};
+
+// The player's plane.
+class TLetadloSprite : public TImageSprite {
+public:
+    TLetadloSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    void MoveStep(int MoveCount) override;
+    // The health is used up: the plane explodes.
+    void Crash();
+    const char* ClassName() const override { return "TLetadloSprite"; }
+
+private:
+    Game& game_;
+};
+
+// The propeller on the plane's nose.
+class TVrtuleSprite : public TImageSprite {
+public:
+    TVrtuleSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    void MoveStep(int MoveCount) override;
+    const char* ClassName() const override { return "TVrtuleSprite"; }
+
+private:
+    Game& game_;
+};
+
+}  // namespace brizolan

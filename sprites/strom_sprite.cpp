@@ -1,0 +1,110 @@
+#include <algorithm>
+
+#include "sprites/game_sprites.h"
+
+namespace brizolan {
+
+namespace {
+constexpr int kTreeFall = 3;         // trees and broken obstacles, pixels per tick
+constexpr int kDuckFall = 4;
+constexpr int kQuotaPerLevel = 30;   // re-entries per level number
+constexpr int kTreeReentry = -600;
+constexpr int kDuckReentry = -800;
+constexpr int kLevelEndDepth = 1500;  // an obstacle this far down ends the level
+constexpr int kDuckAim = 30;          // ducks aim their left edge this far right of the plane's
+constexpr int kDeadDuckZ = 3;         // below the plane (4)
+// The re-seeding ranges shrink with the level and are empty at 11; later levels of the
+// endless game re-seed as level 11 does, so the obstacles stay above the screen.
+constexpr int kLastReseedLevel = 11;
+}  // namespace
+
+void TStromSprite::MoveStep(int MoveCount) {
+    GameState& s = game_.State;
+    TImageSprite::MoveStep(MoveCount);
+    PixelExact = true;
+    auto showing = [&](const char* name) { return PictureItem == &game_.FindPicture(name); };
+    const int height = game_.DXDraw.SurfaceHeight();
+
+    // Falling.
+    if (s.Crashed == 0 && s.Screen == ScreenPlaying) {
+        if (showing("strom1_deform")) {
+            Y += kTreeFall;
+            if (Y > height) MarkDead();
+        }
+        if (showing("kachna_mrtva")) {
+            Y += kTreeFall;
+            if (Y > height) MarkDead();
+        }
+        if (showing("strom1")) Y += kTreeFall;
+        if (s.Level > 1 && showing("strom2")) Y += kTreeFall;
+    }
+
+    // Ducks, which fly on after a crash.
+    if (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed) {
+        if (showing("kachna_mrtva")) SetZ(kDeadDuckZ);
+        if (showing("kachna") && s.Level > 2) {
+            Y += kDuckFall;
+            if (s.Crashed == 0 && Y > 0 && s.PlaneY > Y) {
+                // Level / 10 is a fraction, added in extended precision.
+                const long double step = static_cast<long double>(s.Level) / 10;
+                if (X < s.PlaneX + kDuckAim) X = static_cast<double>(X + step);
+                if (X > s.PlaneX + kDuckAim) X = static_cast<double>(X - step);
+            }
+        }
+    }
+
+    // Re-entry at the top while the quota lasts.
+    if (s.SpawnCount < s.Level * kQuotaPerLevel && Y > height) {
+        s.SpawnCount += 1;
+        X = game_.Random(game_.ClientWidth - PictureItem->ItemWidth());
+        if (showing("strom1") || showing("strom2"))
+            Y = kTreeReentry;
+        else if (showing("kachna"))
+            Y = kDuckReentry;
+    }
+
+    // Quota used: park what is above the screen just below it; far enough down ends the level.
+    if (s.SpawnCount >= s.Level * kQuotaPerLevel) {
+        if (Y < -PictureItem->ItemHeight()) Y = height;
+        if (Y > kLevelEndDepth) s.LevelPhase = PhaseObstaclesDone;
+    }
+
+    // Re-seeding above the screen while the game waits for Enter.
+    if (s.LevelCleared) {
+        X = game_.Random(game_.ClientWidth - PictureItem->ItemWidth());
+        const int level = std::min(s.Level, kLastReseedLevel);
+        if (showing("strom1") || showing("strom2"))
+            Y = game_.Random(1100 - 100 * level) + 100 * level - 1500;
+        else if (showing("kachna"))
+            Y = game_.Random(1100 - 100 * level) + 100 * level - 1800;
+    }
+
+    CheckCollisions();
+}
+
+void TStromSprite::HandleCollision(TSprite& other, bool& done) {
+    GameState& s = game_.State;
+    auto* plane = dynamic_cast<TLetadloSprite*>(&other);
+    if (s.Crashed == 0 && plane) {
+        auto showing = [&](const char* name) { return PictureItem == &game_.FindPicture(name); };
+        if (showing("strom1")) {
+            PictureItem = &game_.FindPicture("strom1_deform");
+            s.Health -= 1;
+            game_.StopSound("motor");
+            game_.PlaySound("motor_ponarazu");
+        }
+        if (showing("strom2")) {
+            PictureItem = &game_.FindPicture("strom2_deform");
+            s.Health -= 3;
+        }
+        if (showing("kachna")) {
+            PictureItem = &game_.FindPicture("kachna_mrtva");
+            s.Health -= 2;
+            game_.PlaySound("husa");
+        }
+        if (s.Health <= 0) plane->Crash();
+    }
+    done = false;
+}
+
+}  // namespace brizolan

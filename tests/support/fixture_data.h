@@ -1,0 +1,42 @@
+#pragma once
+// Small data files made in code: every item the game asks for, at the game's sizes, drawn
+// as plain shapes, so that tests do not depend on the art.
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/data_file.h"
+
+namespace brizolan::testing {
+
+constexpr std::uint32_t kKey = 0xFF00FF;
+
+// A picture of w x h, filled by paint(x, y) -> 0xRRGGBB.
+template <class Paint>
+StoredPicture Picture(int w, int h, Paint paint) {
+    StoredPicture p;
+    p.Width = w;
+    p.Height = h;
+    p.Rgb.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.Rgb[static_cast<std::size_t>(y) * w + x] = paint(x, y);
+    return p;
+}
+
+// A picture from rows of characters: '.' is the key colour, any other letter a colour.
+StoredPicture PictureFromRows(const std::vector<std::string>& rows);
+
+PictureRecord Record(const std::string& name, const StoredPicture& picture, int patternWidth = 0,
+                     int patternHeight = 0, bool transparent = true);
+
+std::vector<PictureRecord> GamePictures();
+std::vector<SoundRecord> GameSounds();
+
+// Writes Data.orv and Sound.orv into the folder; the picture list may be changed first.
+void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pictures = GamePictures(),
+                   const std::vector<SoundRecord>& sounds = GameSounds());
+
+// A fresh empty folder under the system's temporary folder.
+std::string TempDir(const std::string& name);
+
+}  // namespace brizolan::testing

@@ -1,0 +1,54 @@
+#pragma once
+// The whole game on the headless backend, in process: the data files are made in code, and
+// a test ticks, presses keys and looks at the state directly.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/formek.h"
+#include "platform/headless/headless.h"
+#include "support/fixture_data.h"
+
+namespace brizolan::testing {
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const std::string& name, const std::vector<PictureRecord>& pictures = GamePictures(),
+                          std::uint32_t seed = 1);
+
+    void Tick(int count = 1, int lag = 10);
+    void Key(std::uint16_t key);
+    void Keys(std::initializer_list<std::uint16_t> keys) {
+        for (auto k : keys) Key(k);
+    }
+
+    GameState& S() { return formek.game.State; }
+    // The sprite created as number id (0 the ground, 1 the background, 2..23 the obstacles,
+    // 24 the plane, 25 the propeller); null once removed.
+    TSprite* Sprite(int id);
+    TImageSprite& Image(int id) { return dynamic_cast<TImageSprite&>(*Sprite(id)); }
+    std::string PictureOf(int id) { return Image(id).PictureItem->Name; }
+    // Ids in draw order, bottom first.
+    std::vector<int> DrawOrder();
+
+    std::string dir;
+    HeadlessDisplay display;
+    HeadlessAudio audio;
+    HeadlessInput input;
+    TFormek formek;
+    std::vector<std::string> errors;
+    std::vector<std::pair<std::string, std::string>> sounds;  // every ("play"|"stop", name)
+};
+
+// Runs the program in process with --headless on a script and the fixture data; answers the
+// trace lines.
+struct ScriptRun {
+    int status = 0;
+    std::vector<std::string> trace;
+    std::string dir;
+};
+ScriptRun RunScript(const std::string& name, const std::string& script,
+                    const std::vector<std::string>& extraArgs = {},
+                    const std::vector<PictureRecord>& pictures = GamePictures());
+
+}  // namespace brizolan::testing
