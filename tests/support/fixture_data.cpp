@@ -94,6 +94,11 @@ std::vector<SoundRecord> GameSounds() {
     return s;
 }
 
+const std::vector<PictureRecord>& CachedGamePictures() {
+    static const std::vector<PictureRecord> pictures = GamePictures();
+    return pictures;
+}
+
 void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pictures,
                    const std::vector<SoundRecord>& sounds) {
     WriteFileBytes(dir + "/Data.orv", WritePictureFile(pictures));

@@ -32,8 +32,11 @@ PictureRecord Record(const std::string& name, const StoredPicture& picture, int 
 std::vector<PictureRecord> GamePictures();
 std::vector<SoundRecord> GameSounds();
 
+// The pictures and sounds above, made once per test program (encoding them takes a while).
+const std::vector<PictureRecord>& CachedGamePictures();
+
 // Writes Data.orv and Sound.orv into the folder; the picture list may be changed first.
-void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pictures = GamePictures(),
+void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pictures = CachedGamePictures(),
                    const std::vector<SoundRecord>& sounds = GameSounds());
 
 // A fresh empty folder under the system's temporary folder.

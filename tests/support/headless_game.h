@@ -13,7 +13,7 @@ namespace brizolan::testing {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(const std::string& name, const std::vector<PictureRecord>& pictures = GamePictures(),
+    explicit HeadlessGame(const std::string& name, const std::vector<PictureRecord>& pictures = CachedGamePictures(),
                           std::uint32_t seed = 1);
 
     void Tick(int count = 1, int lag = 10);
@@ -49,6 +49,6 @@ struct ScriptRun {
 };
 ScriptRun RunScript(const std::string& name, const std::string& script,
                     const std::vector<std::string>& extraArgs = {},
-                    const std::vector<PictureRecord>& pictures = GamePictures());
+                    const std::vector<PictureRecord>& pictures = CachedGamePictures());
 
 }  // namespace brizolan::testing
