@@ -1,6 +1,7 @@
 #include "platform/data_file.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -163,12 +164,21 @@ std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    // A folder, a pipe or a device of that name is no data file: it would fail on the first
+    // read, block, or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw GameError("Cannot open file " + path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GameError("Cannot open file " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) throw GameError("Cannot open file " + path);
-    return bytes;
+    try {
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (in.bad()) throw GameError("Cannot open file " + path);
+        return bytes;
+    } catch (const std::ios_base::failure&) {
+        // The stream reports a failed read (an I/O error) by throwing.
+        throw GameError("Cannot open file " + path);
+    }
 }
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
