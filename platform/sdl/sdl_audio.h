@@ -1,0 +1,37 @@
+#pragma once
+// The sound device: our mixer on SDL's audio callback.
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/sdl/mixer.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace brizolan {
+
+class SdlAudio : public AudioDevice {
+  public:
+    // The device, or none when SDL's audio cannot be started or no device opens; the game
+    // then runs silent, as it does on a machine without sound.
+    static std::unique_ptr<SdlAudio> Open();
+
+    int AddWave(const Wave& wave) override;
+    int AddVoice(int wave) override;
+    void Play(int voice, bool looped, int frequency, int pan, int volume) override;
+    void Stop(int voice) override;
+    bool Playing(int voice) const override;
+    void Reset() override;
+
+    int OutputRate() const { return mixer_.OutputRate(); }
+
+  private:
+    SdlAudio();
+    static void Callback(void* self, Uint8* stream, int length);
+
+    // In this order: the device closes first (SDL waits for a running callback to end),
+    // then the mixer goes, then SDL's audio.
+    SdlSubsystem subsystem_;
+    Mixer mixer_;
+    AudioDeviceId device_{0};
+};
+
+}  // namespace brizolan
