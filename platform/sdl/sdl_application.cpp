@@ -1,0 +1,186 @@
+#include "platform/sdl/sdl_application.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include "platform/error.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_input.h"
+
+namespace brizolan {
+
+namespace {
+
+constexpr const char* kTitle = "Brizolan";
+// WaitUntil sleeps in SDL's event wait until this close to the time (the wait's own
+// timing is coarse, a millisecond or more), then polls for the rest.
+constexpr std::uint64_t kCoarseMarginUs = 2000;
+
+// Events the game has no use for; left on, each would wake the wait for nothing.
+constexpr Uint32 kIgnoredEvents[] = {
+    SDL_KEYUP,         SDL_TEXTINPUT,  SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+    SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,  SDL_FINGERUP,    SDL_FINGERMOTION,
+};
+
+// Drivers that show nothing: a message box there would fail or wait for nobody.
+bool VideoShowsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// SDL falls back to its offscreen driver when no display can be reached. A game nobody can
+// see is no use, so that counts as no display, unless the driver was asked for by name
+// (SDL_VIDEODRIVER=dummy, for the tests and recorded runs).
+bool VideoUnseen() {
+    if (!VideoShowsNothing()) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !asked || !driver || !std::strstr(asked, driver);
+}
+
+// Handles one SDL event; answers whether it is one for the game, filled into event.
+bool Translate(const SDL_Event& e, SdlDisplay& display, SdlInput& input, AppEvent& event) {
+    switch (e.type) {
+        case SDL_QUIT:
+            event = {AppEvent::Kind::Quit, 0};
+            return true;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& k = e.key.keysym;
+            // Alt+Enter and F11 switch between full screen and a window, whatever the
+            // game shows; the game never sees them.
+            const bool altEnter =
+                (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT);
+            if (altEnter || k.sym == SDLK_F11) {
+                if (!e.key.repeat) display.ToggleFullScreen();
+                return false;
+            }
+            const auto vk = VkForKey(k.sym, k.scancode, (k.mod & KMOD_NUM) != 0);
+            if (!vk) return false;
+            event = {AppEvent::Kind::KeyDown, *vk};
+            return true;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: {
+                    const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (!input.SetFocus(gained)) return false;
+                    event = {gained ? AppEvent::Kind::FocusGained : AppEvent::Kind::FocusLost, 0};
+                    return true;
+                }
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    display.Redraw();
+                    return false;
+                default:
+                    return false;
+            }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            display.MarkLost();
+            return false;
+        default:
+            if (auto vk = input.HandleDeviceEvent(e)) {
+                event = {AppEvent::Kind::KeyDown, *vk};
+                return true;
+            }
+            return false;
+    }
+}
+
+}  // namespace
+
+SdlApplication::SdlApplication(const DisplayOptions& options, const std::string& title)
+    : title_(title) {
+    // Leaving a borderless full-screen window (Alt+Tab) leaves it as it is, not minimised:
+    // the game pauses by itself while it is not the active window.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    events_ = std::make_unique<SdlSubsystem>(SDL_INIT_EVENTS);
+    if (!events_->Ok()) throw GameError(std::string("Cannot start SDL: ") + SDL_GetError());
+    video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
+    if (video_->Ok() && VideoUnseen()) video_.reset();
+    gamepads_ = std::make_unique<SdlSubsystem>(SDL_INIT_GAMECONTROLLER);
+    for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+    display_ = std::make_unique<SdlDisplay>(options, title_, VideoOk());
+    audio_ = SdlAudio::Open();
+    input_ = std::make_unique<SdlInput>(gamepads_->Ok());
+    startTicks_ = SDL_GetPerformanceCounter();
+    ticksPerSecond_ = std::max<std::uint64_t>(1, SDL_GetPerformanceFrequency());
+}
+
+SdlApplication::~SdlApplication() {
+    input_.reset();
+    audio_.reset();
+    display_.reset();
+    gamepads_.reset();
+    video_.reset();
+    events_.reset();
+    SDL_Quit();
+}
+
+bool SdlApplication::VideoOk() const {
+    return video_ && video_->Ok();
+}
+
+DisplayBackend& SdlApplication::Display() {
+    return *display_;
+}
+AudioDevice* SdlApplication::Audio() {
+    return audio_.get();
+}
+InputSource& SdlApplication::Input() {
+    return *input_;
+}
+
+bool SdlApplication::PollEvent(AppEvent& event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, *display_, *input_, event)) return true;
+    return false;
+}
+
+void SdlApplication::WaitUntil(std::uint64_t us) {
+    for (;;) {
+        const std::uint64_t now = NowUs();
+        if (now >= us) return;
+        const std::uint64_t left = us - now;
+        // A waiting event is left in the queue for PollEvent, so none is lost.
+        if (left > kCoarseMarginUs) {
+            if (SDL_WaitEventTimeout(nullptr,
+                                     static_cast<int>((left - kCoarseMarginUs / 2) / 1000)))
+                return;
+            continue;
+        }
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        std::this_thread::yield();
+    }
+}
+
+std::uint64_t SdlApplication::NowUs() {
+    const std::uint64_t ticks = SDL_GetPerformanceCounter() - startTicks_;
+    // In two parts, so that ticks * 1000000 cannot overflow on a fast counter.
+    return ticks / ticksPerSecond_ * 1000000 + ticks % ticksPerSecond_ * 1000000 / ticksPerSecond_;
+}
+
+void SdlApplication::ShowError(const std::string& message) {
+    std::cerr << "brizolan: " << message << std::endl;
+    if (!VideoOk() || VideoShowsNothing()) return;
+    display_->LeaveFullScreen();
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(),
+                             display_->Window());
+}
+
+std::unique_ptr<Application> MakeSdlApplication(const DisplayOptions& options) {
+    return std::make_unique<SdlApplication>(options, kTitle);
+}
+
+}  // namespace brizolan
