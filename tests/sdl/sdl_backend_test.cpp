@@ -1,0 +1,336 @@
+// The SDL backend: where the picture goes in the window, the mixer's arithmetic, the key
+// and gamepad mapping, and the application on SDL's dummy drivers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/mixer.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_application.h"
+
+namespace brizolan {
+namespace {
+
+// --- The picture in the window -------------------------------------------------------
+
+TEST(SdlScaling, PictureIsFittedAndCentred) {
+    struct Case {
+        int outW, outH;
+        bool integer;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {800, 600, false, {0, 0, 800, 600}},
+        {1920, 1080, false, {240, 0, 1680, 1080}},  // bars left and right
+        {1280, 1024, false, {0, 32, 1280, 992}},    // bars above and below
+        {1366, 768, false, {171, 0, 1195, 768}},
+        {1600, 1200, true, {0, 0, 1600, 1200}},      // exactly twice
+        {1920, 1080, true, {560, 240, 1360, 840}},   // 1.8 fits: once, with bars all round
+        {2560, 1440, true, {480, 120, 2080, 1320}},  // the tighter side decides: twice
+        {640, 480, true, {0, 0, 640, 480}},          // too small for once: shrunk to fit
+        {0, 0, false, {}},                           // a minimised window
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LetterboxRect(c.outW, c.outH, 800, 600, c.integer), c.expected)
+            << c.outW << "x" << c.outH << (c.integer ? " integer" : "");
+}
+
+TEST(SdlScaling, FilterIsNearestOnlyForWholeScales) {
+    const DisplayOptions automatic;
+    DisplayOptions linear, nearest;
+    linear.filter = ScaleFilter::Linear;
+    nearest.filter = ScaleFilter::Nearest;
+    struct Case {
+        const DisplayOptions& options;
+        Rect dest;
+        ScaleFilter expected;
+    };
+    const Case cases[] = {
+        {automatic, {0, 0, 800, 600}, ScaleFilter::Nearest},
+        {automatic, {0, 0, 1600, 1200}, ScaleFilter::Nearest},
+        {automatic, {240, 0, 1680, 1080}, ScaleFilter::Linear},
+        {automatic, {0, 0, 1600, 600}, ScaleFilter::Linear},  // stretched one way only
+        {automatic, {0, 0, 640, 480}, ScaleFilter::Linear},
+        {linear, {0, 0, 1600, 1200}, ScaleFilter::Linear},
+        {nearest, {240, 0, 1680, 1080}, ScaleFilter::Nearest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseFilter(c.options, c.dest, 800, 600), c.expected)
+            << c.dest.Width() << "x" << c.dest.Height();
+}
+
+// --- The mixer ------------------------------------------------------------------------
+
+Wave MakeWave(int rate, int channels, std::vector<std::int16_t> samples) {
+    return Wave{rate, channels, std::move(samples)};
+}
+
+// Mixes frames of output and answers them as left, right pairs.
+std::vector<std::pair<int, int>> MixFrames(Mixer& mixer, int frames) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 12345);
+    mixer.Mix(out);
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < frames; ++i) pairs.emplace_back(out[2 * i], out[2 * i + 1]);
+    return pairs;
+}
+
+std::vector<int> Lefts(const std::vector<std::pair<int, int>>& frames) {
+    std::vector<int> lefts;
+    for (auto [l, r] : frames) lefts.push_back(l);
+    return lefts;
+}
+
+TEST(SdlMixer, PanAndVolumeGains) {
+    struct Case {
+        int pan, volume;
+        float left, right;
+    };
+    const Case cases[] = {
+        {0, 0, 1.0f, 1.0f},       {2000, 0, 0.1f, 1.0f},      // right: the left side 20 dB down
+        {-2000, 0, 1.0f, 0.1f},   {10000, 0, 0.0f, 1.0f},     // right only
+        {-10000, 0, 1.0f, 0.0f},  {0, -600, 0.501f, 0.501f},  // 6 dB down is about half
+        {0, -10000, 0.0f, 0.0f},                              // silence
+        {20000, 500, 0.0f, 1.0f},                             // out of range: clamped
+    };
+    for (const Case& c : cases) {
+        const StereoGains g = PanGains(c.pan);
+        const float v = VolumeGain(c.volume);
+        EXPECT_NEAR(g.Left * v, c.left, 0.001f) << "pan " << c.pan << " volume " << c.volume;
+        EXPECT_NEAR(g.Right * v, c.right, 0.001f) << "pan " << c.pan << " volume " << c.volume;
+    }
+}
+
+TEST(SdlMixer, OneShotPlaysForItsLengthAtItsRate) {
+    struct Case {
+        int waveRate, frequency, waveFrames, outputRate, expectedFrames;
+    };
+    const Case cases[] = {
+        {44100, 0, 100, 44100, 100},
+        {22050, 0, 100, 44100, 200},      // half the rate: twice as long
+        {44100, 22050, 100, 44100, 200},  // the voice's frequency over the wave's rate
+        {11025, 44100, 100, 44100, 100},
+        {48000, 0, 96, 44100, 89},  // 88.2 output frames: the part-frame still sounds
+    };
+    for (const Case& c : cases) {
+        Mixer mixer(c.outputRate);
+        const int voice = mixer.AddVoice(
+            mixer.AddWave(MakeWave(c.waveRate, 1, std::vector<std::int16_t>(c.waveFrames, 10000))));
+        mixer.Play(voice, false, c.frequency, 0, 0);
+        int sounding = 0;
+        for (auto [l, r] : MixFrames(mixer, c.expectedFrames + 50))
+            sounding += l == 10000 && r == 10000;
+        EXPECT_EQ(sounding, c.expectedFrames) << c.waveRate << " Hz at " << c.frequency;
+        EXPECT_FALSE(mixer.Playing(voice));
+    }
+}
+
+TEST(SdlMixer, ResamplingInterpolatesAndAOneShotHoldsItsLastFrame) {
+    Mixer mixer(44100);
+    const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(22050, 1, {0, 1000})));
+    mixer.Play(voice, false, 0, 0, 0);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 6)), (std::vector<int>{0, 500, 1000, 1000, 0, 0}));
+    EXPECT_FALSE(mixer.Playing(voice));
+}
+
+TEST(SdlMixer, LoopWrapsWithoutAGap) {
+    Mixer mixer(44100);
+    const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(22050, 1, {100, 200, 300})));
+    mixer.Play(voice, true, 0, 0, 0);
+    // Between the last frame and the first, the loop blends into its start.
+    EXPECT_EQ(Lefts(MixFrames(mixer, 8)),
+              (std::vector<int>{100, 150, 200, 250, 300, 200, 100, 150}));
+    EXPECT_EQ(Lefts(MixFrames(mixer, 4)), (std::vector<int>{200, 250, 300, 200}));
+    EXPECT_TRUE(mixer.Playing(voice));
+}
+
+TEST(SdlMixer, ChannelsPanAndVolumeReachTheOutput) {
+    struct Case {
+        int channels;
+        std::vector<std::int16_t> frame;
+        int pan, volume;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {1, {10000}, 0, 0, {10000, 10000}},       // mono feeds both sides
+        {2, {1000, -1000}, 0, 0, {1000, -1000}},  // stereo keeps its sides
+        {1, {10000}, -2000, 0, {10000, 1000}},     {1, {10000}, 10000, 0, {0, 10000}},
+        {2, {1000, -1000}, 0, -2000, {100, -100}},
+    };
+    for (const Case& c : cases) {
+        Mixer mixer(44100);
+        const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, c.channels, c.frame)));
+        mixer.Play(voice, false, 0, c.pan, c.volume);
+        EXPECT_EQ(MixFrames(mixer, 1).front(), c.expected)
+            << "pan " << c.pan << " volume " << c.volume;
+    }
+}
+
+TEST(SdlMixer, VoicesAddUpAndClipAtTheEnds) {
+    Mixer mixer(44100);
+    const int loud = mixer.AddWave(MakeWave(44100, 2, {30000, -30000}));
+    const int quiet = mixer.AddWave(MakeWave(44100, 2, {-1000, 1000}));
+    const int a = mixer.AddVoice(loud), b = mixer.AddVoice(loud), c = mixer.AddVoice(quiet);
+    mixer.Play(a, false, 0, 0, 0);
+    mixer.Play(c, false, 0, 0, 0);
+    EXPECT_EQ(MixFrames(mixer, 1).front(), std::make_pair(29000, -29000));
+    mixer.Play(a, false, 0, 0, 0);
+    mixer.Play(b, false, 0, 0, 0);
+    EXPECT_EQ(MixFrames(mixer, 1).front(), std::make_pair(32767, -32768));
+}
+
+TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
+    Mixer mixer(44100);
+    const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, 1, {1, 2, 3, 4})));
+    mixer.Play(voice, true, 0, 0, 0);
+    MixFrames(mixer, 3);
+    mixer.Play(voice, true, 0, 0, 0);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 2)), (std::vector<int>{1, 2}));
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.Playing(voice));
+    EXPECT_EQ(Lefts(MixFrames(mixer, 2)), (std::vector<int>{0, 0}));
+
+    mixer.Reset();
+    EXPECT_THROW(mixer.AddVoice(0), std::out_of_range);
+    EXPECT_THROW(mixer.Playing(voice), std::out_of_range);
+    EXPECT_EQ(mixer.AddWave(MakeWave(44100, 1, {5})), 0);  // handles start again from 0
+}
+
+// --- Gamepads -------------------------------------------------------------------------
+
+TEST(SdlGamepad, AxesAndDpadInTheJoystickRange) {
+    const std::pair<int, int> axes[] = {
+        {-32768, -1000}, {-32767, -1000}, {-16384, -500}, {0, 0}, {16384, 500}, {32767, 1000},
+    };
+    for (auto [raw, scaled] : axes)
+        EXPECT_EQ(ScaleAxis(static_cast<std::int16_t>(raw)), scaled) << raw;
+
+    struct Case {
+        Dpad pad;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{}, 300, -200},                // the stick alone
+        {{.Left = true}, -1000, -200},  // a pressed direction is full deflection
+        {{.Down = true, .Right = true}, 1000, 1000},
+        {{.Up = true, .Down = true}, 300, -200},  // both ways at once cancel
+    };
+    for (const Case& c : cases) {
+        const JoystickAxes a = WithDpad({300, -200}, c.pad);
+        EXPECT_EQ(a.X, c.x);
+        EXPECT_EQ(a.Y, c.y);
+    }
+}
+
+// --- The application on the dummy drivers ---------------------------------------------
+
+// Puts SDL on drivers that need neither a display nor a sound card, or on a named one.
+class SdlDrivers : public ::testing::Test {
+  protected:
+    static std::unique_ptr<Application> Make(const char* video = "dummy") {
+        setenv("SDL_VIDEODRIVER", video, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return MakeSdlApplication(DisplayOptions{});
+    }
+};
+
+using SdlKeys = SdlDrivers;
+
+TEST_F(SdlKeys, CodesNameTheKeysOfTheLayout) {
+    auto app = Make();  // the layout comes from the video system
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {'A', "A"},         {'H', "H"},           {'J', "J"},         {'K', "K"},
+        {'L', "L"},         {'Z', "Z"},           {'0', "0"},         {'9', "9"},
+        {0x25, "Left"},     {0x26, "Up"},         {0x27, "Right"},    {0x28, "Down"},
+        {0x60, "Keypad 0"}, {0x62, "Keypad 2"},   {0x68, "Keypad 8"}, {0x69, "Keypad 9"},
+        {0x0D, "Return"},   {0x1B, "Escape"},     {0x20, "Space"},    {0x70, "F1"},
+        {0x7B, "F12"},      {0x10, "Left Shift"}, {0x07, ""},         {0xFF, ""},
+    };
+    for (auto [vk, name] : cases) EXPECT_EQ(KeyNameForVk(vk), name) << std::hex << vk;
+}
+
+TEST_F(SdlKeys, EveryKeyThatIsPolledGivesTheSameCodeWhenPressed) {
+    auto app = Make();
+    int mapped = 0;
+    for (int vk = 0; vk <= 0xFF; ++vk)
+        for (int scancode : ScancodesForVk(static_cast<std::uint16_t>(vk))) {
+            if (scancode == 0) continue;
+            ++mapped;
+            EXPECT_EQ(VkForKey(KeycodeForScancode(scancode), scancode, true), vk)
+                << std::hex << vk << " scancode " << std::dec << scancode;
+        }
+    EXPECT_GT(mapped, 80);  // letters, digits, keypad, F-keys and the rest are all there
+}
+
+TEST_F(SdlKeys, KeypadAndLayoutCases) {
+    auto app = Make();
+    auto press = [](std::uint16_t polledAs, int which, bool numLock) {
+        const int sc = ScancodesForVk(polledAs)[which];
+        return VkForKey(KeycodeForScancode(sc), sc, numLock);
+    };
+    EXPECT_EQ(press(0x0D, 1, true), 0x0D);  // the keypad's Enter is Enter
+    // Without Num Lock the keypad's digits are the keys printed under them.
+    EXPECT_EQ(press(0x68, 0, false), vk::Up);
+    EXPECT_EQ(press(0x62, 0, false), vk::Down);
+    EXPECT_EQ(press(0x64, 0, false), vk::Left);
+    EXPECT_EQ(press(0x66, 0, false), vk::Right);
+    EXPECT_EQ(press(0x6E, 0, false), 0x2E);  // the keypad's point is Delete
+    // A letter comes from what the layout puts on the key, not from its place (SDL's
+    // keycode of a letter is its lower-case character): on a French keyboard the key in
+    // the place of A gives Q, and the place of M holds a comma, which is no letter.
+    const int placeOfA = ScancodesForVk('A')[0], placeOfM = ScancodesForVk('M')[0];
+    EXPECT_EQ(VkForKey('q', placeOfA, true), 'Q');
+    EXPECT_EQ(VkForKey(',', placeOfM, true), std::nullopt);
+}
+
+TEST_F(SdlDrivers, WindowOpensPresentsAndComesBackWhenLost) {
+    auto app = Make();
+    DisplayBackend& display = app->Display();
+    display.ShowCursor(false);
+    display.Open(kSurfaceWidth, kSurfaceHeight);
+    Surface surface(kSurfaceWidth, kSurfaceHeight);
+    ClearSurface(surface, ToPixel(0x336699));
+    display.Present(surface);
+    EXPECT_FALSE(display.Lost());
+    EXPECT_TRUE(display.Restore());
+    display.Present(surface);
+    display.Open(kSurfaceWidth, kSurfaceHeight);  // a second showing keeps the window
+    display.Present(surface);
+}
+
+TEST_F(SdlDrivers, WithoutADisplayOpenFailsAndTheErrorGoesToStderr) {
+    auto app = Make("no-such-driver");
+    try {
+        app->Display().Open(kSurfaceWidth, kSurfaceHeight);
+        FAIL() << "opened without a display";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "Display mode cannot be changed (800x600 16bit)");
+    }
+    ::testing::internal::CaptureStderr();
+    app->ShowError("Display mode cannot be changed (800x600 16bit)");  // no message box to wait on
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brizolan: Display mode cannot be changed (800x600 16bit)\n");
+}
+
+TEST_F(SdlDrivers, SoundDeviceVoicesStartAndStop) {
+    auto app = Make();
+    AudioDevice* audio = app->Audio();
+    ASSERT_NE(audio, nullptr);
+    const int voice = audio->AddVoice(
+        audio->AddWave(MakeWave(22050, 1, std::vector<std::int16_t>(22050 * 60, 100))));
+    EXPECT_FALSE(audio->Playing(voice));
+    audio->Play(voice, false, 0, 0, 0);
+    EXPECT_TRUE(audio->Playing(voice));  // a minute long: still playing when asked
+    audio->Stop(voice);
+    EXPECT_FALSE(audio->Playing(voice));
+    audio->Reset();
+    EXPECT_EQ(audio->AddWave(MakeWave(22050, 1, {1})), 0);
+}
+
+}  // namespace
+}  // namespace brizolan
