@@ -39,20 +39,21 @@ void PaintMeadow(Canvas& canvas) {
     cairo_surface_mark_dirty(canvas.surface());
 }
 
-// A hay meadow, mown in stripes a shade paler than the grass around it. It runs over the
-// right edge, so the plots of neighbouring tiles join into long bands broken by bushes.
+// A hay meadow, mown in stripes a shade paler than the grass around it, and a patch of dark
+// clover. The meadow runs over the right edge, so the plots of neighbouring tiles join into
+// long uneven bands.
 void PlotPath(cairo_t* cr) {
-    cairo_move_to(cr, 74, 14);
-    cairo_curve_to(cr, 100, 8, 130, 16, 152, 12);
-    cairo_curve_to(cr, 150, 30, 153, 50, 150, 64);
-    cairo_curve_to(cr, 126, 70, 100, 62, 72, 68);
-    cairo_curve_to(cr, 69, 50, 73, 30, 74, 14);
+    cairo_move_to(cr, 70, 16);
+    cairo_curve_to(cr, 96, 6, 126, 20, 150, 10);
+    cairo_curve_to(cr, 156, 30, 146, 48, 152, 66);
+    cairo_curve_to(cr, 124, 74, 98, 58, 74, 70);
+    cairo_curve_to(cr, 62, 52, 76, 36, 70, 16);
     cairo_close_path(cr);
 }
 
 void DrawField(cairo_t* cr) {
     PlotPath(cr);
-    SetColour(cr, 0xA4C262);
+    SetColour(cr, 0x98BC5A);
     cairo_fill(cr);
     cairo_save(cr);
     PlotPath(cr);
@@ -60,33 +61,49 @@ void DrawField(cairo_t* cr) {
     for (int row = 0; row < 12; ++row) {
         double y = 6 + row * 6.0;
         cairo_move_to(cr, 60, y);
-        cairo_curve_to(cr, 90, y - 2, 120, y + 2, 160, y);
-        SetColour(cr, row % 2 ? 0xB8D074 : 0x8FB050, 0.8);
+        cairo_curve_to(cr, 90, y - 3, 120, y + 3, 160, y);
+        SetColour(cr, row % 2 ? 0xA8C866 : 0x8CB050, 0.8);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
-    // Rows of hay left to dry.
-    for (int row = 0; row < 3; ++row) {
-        double y = 24 + row * 16.0;
-        cairo_move_to(cr, 78, y);
-        cairo_curve_to(cr, 100, y - 2, 126, y + 2, 148, y);
-        SetColour(cr, pal::ShadowTone, 0.25);
+    // Two rows of hay left to dry.
+    for (int row = 0; row < 2; ++row) {
+        double y = 30 + row * 18.0;
+        cairo_move_to(cr, 80, y + 1);
+        cairo_curve_to(cr, 100, y - 2, 126, y + 3, 146, y);
+        SetColour(cr, pal::ShadowTone, 0.22);
         cairo_set_line_width(cr, 2.6);
         cairo_stroke(cr);
-        cairo_move_to(cr, 78, y - 1);
-        cairo_curve_to(cr, 100, y - 3, 126, y + 1, 148, y - 1);
-        SetColour(cr, pal::WheatLight, 0.9);
-        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 80, y);
+        cairo_curve_to(cr, 100, y - 3, 126, y + 2, 146, y - 1);
+        SetColour(cr, pal::WheatLight, 0.75);
+        cairo_set_line_width(cr, 1.8);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
-    // Bushes where two plots meet, each with its shadow.
-    Random random(17);
-    for (int i = 0; i < 6; ++i) {
-        double x = 62 + random.Range(-3, 5), y = 18 + i * 8 + random.Range(-2, 2);
-        double r = random.Range(3, 4.4);
+}
+
+void DrawClover(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 22, 34);
+    cairo_scale(cr, 1.3, 1);
+    cairo_arc(cr, 0, 0, 13, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(22, 34, 4, 22, 34, 18);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0x3F / 255.0, 0x7E / 255.0, 0x30 / 255.0, 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0x3F / 255.0, 0x7E / 255.0, 0x30 / 255.0, 0);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A few bushes about the meadow, each with its shadow.
+void DrawBushes(cairo_t* cr) {
+    const double bushes[][3] = {{66, 22, 4.2}, {60, 60, 3.4}, {8, 70, 3.8}, {108, 116, 3.2}};
+    for (const auto& b : bushes) {
+        double x = b[0], y = b[1], r = b[2];
         SetColour(cr, pal::ShadowTone, 0.35);
-        cairo_arc(cr, x + 2.2, y + 2.2, r, 0, 2 * M_PI);
+        cairo_arc(cr, x + 2.2, y + 2.4, r, 0, 2 * M_PI);
         cairo_fill(cr);
         SetColour(cr, 0x2F6A2C);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
@@ -184,8 +201,10 @@ StoredPicture GroundTile() {
     Canvas canvas(kTile, kTile);
     PaintMeadow(canvas);
     cairo_t* cr = canvas.cr();
+    Wrapped(cr, DrawClover);
     Wrapped(cr, DrawTufts);
     Wrapped(cr, DrawField);
+    Wrapped(cr, DrawBushes);
     Wrapped(cr, DrawPath);
     Wrapped(cr, DrawFlowers);
     return Opaque(canvas);

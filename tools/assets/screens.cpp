@@ -1,6 +1,7 @@
 // The full-screen pictures: the menu backdrop, the two airfields, the authors' page, the
 // five story pages and the two endings. They are made of the same ground and the same
 // sprite drawings as the game, larger, with Pango text over calm panels.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -26,7 +27,7 @@ StoredPicture SnowTile() {
             double drifts = Fbm(x / 32.0, y / 32.0, 4, 3, 71);
             double grain = Noise(x / 1.5, y / 1.5, 85, 73);
             double t = std::clamp(0.2 + 0.9 * (drifts - 0.4) + 0.12 * (grain - 0.5), 0.0, 1.0);
-            std::uint32_t c = Mix(pal::Snow, pal::SnowShade, t * 0.8);
+            std::uint32_t c = Mix(pal::Snow, pal::SnowShade, t * 0.55);
             if (grain > 0.93) c = 0xFFFFFF;  // glints
             reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = 0xFF000000u | c;
         }
@@ -131,32 +132,47 @@ void Plane(cairo_t* cr, double x, double y, double scale, double lift, double an
         120, 110, x, y, scale, lift, angle);
 }
 
-void Cloud(cairo_t* cr, double x, double y, double w, double h, double alpha) {
-    static const StoredPicture cloud = CloudPicture();
-    Canvas layer(cloud.Width, cloud.Height);
-    cairo_surface_flush(layer.surface());
-    unsigned char* data = cairo_image_surface_get_data(layer.surface());
-    int stride = cairo_image_surface_get_stride(layer.surface());
-    for (int j = 0; j < cloud.Height; ++j)
-        for (int i = 0; i < cloud.Width; ++i) {
-            std::uint32_t c = cloud.At(i, j);
-            reinterpret_cast<std::uint32_t*>(data + j * stride)[i] =
-                c == kKey ? 0 : 0xFF000000u | c;
+// A cloud for the larger pictures: soft billows of white, shaded blue-grey underneath, and
+// its shadow on the ground far below it.
+void SoftCloud(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed) {
+    Random random(seed);
+    std::vector<std::array<double, 3>> billows;
+    for (int i = 0; i < 14; ++i) {
+        double t = random.Unit();
+        double bx = x + w * (0.15 + 0.7 * t),
+               by = y + h * (0.5 + random.Range(-0.22, 0.22) * std::sin(M_PI * t));
+        double r = h * (0.22 + 0.22 * std::sin(M_PI * t)) * random.Range(0.8, 1.15);
+        billows.push_back({bx, by, r});
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& b : billows) {
+            double bx = b[0], by = b[1], r = b[2];
+            if (pass == 0) {
+                bx += w * 0.12, by += h * 0.35;  // the shadow
+            }
+            cairo_pattern_t* p =
+                cairo_pattern_create_radial(bx - r * 0.3, by - r * 0.35, r * 0.1, bx, by, r);
+            if (pass == 0) {
+                cairo_pattern_add_color_stop_rgba(p, 0, 0.11, 0.17, 0.08, 0.16);
+                cairo_pattern_add_color_stop_rgba(p, 1, 0.11, 0.17, 0.08, 0);
+            } else if (pass == 1) {
+                cairo_pattern_add_color_stop_rgba(p, 0, 0.80, 0.85, 0.91, 0.9);
+                cairo_pattern_add_color_stop_rgba(p, 0.75, 0.72, 0.78, 0.86, 0.75);
+                cairo_pattern_add_color_stop_rgba(p, 1, 0.72, 0.78, 0.86, 0);
+            } else {
+                cairo_pattern_destroy(p);
+                p = cairo_pattern_create_radial(bx - r * 0.3, by - r * 0.35, r * 0.05,
+                                                bx - r * 0.15, by - r * 0.15, r * 0.8);
+                cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.95);
+                cairo_pattern_add_color_stop_rgba(p, 0.7, 1, 1, 1, 0.6);
+                cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+            }
+            cairo_set_source(cr, p);
+            cairo_arc(cr, bx, by, r * 1.05, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
         }
-    cairo_surface_mark_dirty(layer.surface());
-    cairo_save(cr);
-    // Its shadow on the ground, far below it.
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, w / cloud.Width, h / cloud.Height);
-    cairo_save(cr);
-    cairo_translate(cr, 40, 50);
-    SetColour(cr, pal::ShadowTone, 0.22 * alpha);
-    cairo_mask_surface(cr, layer.surface(), 0, 0);
-    cairo_restore(cr);
-    cairo_set_source_surface(cr, layer.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
+    }
 }
 
 // ---- buildings and things on the airfields ---------------------------------------------
@@ -458,6 +474,75 @@ void Flag(cairo_t* cr, double x, double y) {
         7, 8, 2.5, 0.4);
 }
 
+// A lattice radio mast seen from above: a small triangle, its guy wires pegged out round it.
+void Mast(cairo_t* cr, double x, double y) {
+    SetColour(cr, 0x3A3A3A, 0.7);
+    cairo_set_line_width(cr, 0.8);
+    for (int i = 0; i < 3; ++i) {
+        double a = -M_PI / 2 + i * 2 * M_PI / 3;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + std::cos(a) * 34, y + std::sin(a) * 34);
+        cairo_stroke(cr);
+        cairo_arc(cr, x + std::cos(a) * 34, y + std::sin(a) * 34, 1.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    DrawShadowed(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, x, y - 7);
+            cairo_line_to(c, x + 6, y + 4);
+            cairo_line_to(c, x - 6, y + 4);
+            cairo_close_path(c);
+            SetColour(c, 0xC8372D);
+            cairo_set_line_width(c, 2.4);
+            cairo_stroke(c);
+            cairo_arc(c, x, y, 2.2, 0, 2 * M_PI);
+            SetColour(c, 0xF4F4F0);
+            cairo_fill(c);
+        },
+        14, 16, 2, 0.4);
+}
+
+// A hut with a pitched roof under snow, the ridge across it.
+void Hut(cairo_t* cr, double x, double y, double w, double h) {
+    DrawShadowed(
+        cr,
+        [&](cairo_t* c) {
+            cairo_rectangle(c, x, y, w, h / 2);
+            SetColour(c, 0xF8FBFD);
+            cairo_fill(c);
+            cairo_rectangle(c, x, y + h / 2, w, h / 2);
+            SetColour(c, 0xC9D6E3);
+            cairo_fill(c);
+            cairo_rectangle(c, x, y, w, h);
+            SetColour(c, 0x5A3A22);
+            cairo_set_line_width(c, 1.6);
+            cairo_stroke(c);
+            cairo_move_to(c, x, y + h / 2);
+            cairo_line_to(c, x + w, y + h / 2);
+            SetColour(c, 0x8A9AAA);
+            cairo_set_line_width(c, 1);
+            cairo_stroke(c);
+            // A chimney with a wisp of smoke.
+            cairo_rectangle(c, x + w * 0.7, y + h * 0.15, 5, 5);
+            SetColour(c, 0x7A4A34);
+            cairo_fill(c);
+        },
+        5, 6, 2, 0.45);
+}
+
+// Tracks of a vehicle in the snow, along a curve.
+void Tracks(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2,
+            double x3, double y3) {
+    for (double off : {-4.0, 4.0}) {
+        cairo_move_to(cr, x0 + off, y0);
+        cairo_curve_to(cr, x1 + off, y1, x2 + off, y2, x3 + off, y3);
+        SetColour(cr, 0xAFC0D2, 0.45);
+        cairo_set_line_width(cr, 4.5);
+        cairo_stroke(cr);
+    }
+}
+
 // Wide, soft light and dark panels that text stands on.
 void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.55) {
     RoundedRect(cr, x, y, w, h, 14);
@@ -569,7 +654,7 @@ PictureItem MenuBackdrop() {
     cairo_t* cr = canvas.cr();
     PaintGround(cr, kW, kH);
     River(cr);
-    Pond(cr, 650, 120, 60, 38, 5);
+    Pond(cr, 712, 440, 52, 34, 5);
     // Trees along the river and round the edges, none under the menu lines.
     const double trees[][3] = {{470, 380, 1.1}, {560, 520, 1},   {700, 500, 1.2}, {80, 380, 1},
                                {20, 450, 1.2},  {250, 350, 0.9}, {740, 200, 1},   {520, 110, 0.8}};
@@ -577,9 +662,9 @@ PictureItem MenuBackdrop() {
     Conifer(cr, 360, 390, 1.1);
     Conifer(cr, 660, 330, 1.0);
     Conifer(cr, 130, 500, 0.9);
-    Duck(cr, 610, 40, 1.2, 0.2);
-    Duck(cr, 690, 60, 1.1, -0.1);
-    Plane(cr, 520, 150, 2.0, 16, -0.12);
+    Duck(cr, 250, 410, 1.2, 0.5);
+    Duck(cr, 320, 440, 1.1, 0.3);
+    Plane(cr, 565, 18, 1.55, 16, -0.15);
     // The menu lines and the credit line stand on calm panels.
     Panel(cr, 14, 34, 420, 164);
     cairo_pattern_t* strip = cairo_pattern_create_linear(0, 530, 0, 600);
@@ -640,15 +725,21 @@ PictureItem StartAirfield() {
 }
 
 void BaseBuildings(cairo_t* cr) {
-    Hangar(cr, 90, 70, 120, 170, true, nullptr);
+    Tracks(cr, 150, 250, 170, 320, 300, 330, 400, 300);
+    Tracks(cr, 680, 220, 640, 300, 580, 330, 540, 300);
+    Hangar(cr, 90, 70, 120, 170, true, "SEVERNÍ ZÁKLADNA");
     Hangar(cr, 230, 90, 100, 140, true, nullptr);
     Hangar(cr, 620, 60, 110, 150, true, nullptr);
     FuelTank(cr, 680, 270, 18, true);
     FuelTank(cr, 720, 300, 14, true);
     Tower(cr, 250, 260);
+    Hut(cr, 40, 250, 40, 30);
+    Hut(cr, 100, 268, 36, 28);
+    Hut(cr, 610, 380, 44, 32);
+    Mast(cr, 760, 170);
     Flag(cr, 355, 60);
     for (int i = 0; i < 5; ++i)
-        SnowyConifer(cr, -20 + i * 34, 300 + (i % 2) * 40, 0.8 + 0.1 * (i % 3));
+        SnowyConifer(cr, -20 + i * 34, 320 + (i % 2) * 40, 0.8 + 0.1 * (i % 3));
     SnowyConifer(cr, 700, -30, 1);
     SnowyConifer(cr, 740, 380, 0.9);
     SnowyConifer(cr, 30, -30, 0.9);
@@ -730,12 +821,13 @@ std::vector<PictureItem> Story() {
                   "každý náraz tě stojí kus zdraví.",
                   "Stiskni Enter", [](cairo_t* cr) {
                       PaintGround(cr, 752, 318);
-                      Runway(cr, 376, 150, 400, 120, false);
-                      CentreLine(cr, 376, 170, 330);
-                      Plane(cr, 316, 200, 1.0, 3);
-                      const double trees[][3] = {{60, 30, 1.3},   {200, 80, 1.1}, {520, 40, 1.2},
-                                                 {640, 140, 1.3}, {120, 200, 1},  {560, 230, 1.1},
-                                                 {300, 20, 1}};
+                      SnowOver(cr, 75, 91);
+                      Runway(cr, 376, 170, 400, 150, false);
+                      CentreLine(cr, 376, 190, 330);
+                      Plane(cr, 292, 175, 1.4, 3);
+                      const double trees[][3] = {{40, 80, 1.5},   {190, 110, 1.3}, {520, 90, 1.4},
+                                                 {640, 170, 1.5}, {80, 220, 1.2},  {560, 240, 1.1},
+                                                 {340, 60, 1.2}};
                       for (const auto& t : trees) Tree(cr, t[0], t[1], t[2]);
                   }));
     pages.push_back(StoryPage(
@@ -750,7 +842,7 @@ std::vector<PictureItem> Story() {
             for (const auto& t : conifers) Conifer(cr, t[0], t[1], t[2], t[0] * 0.01);
             const double trees[][3] = {{300, 150, 1.1}, {250, 10, 1}, {700, 220, 1}, {10, 250, 1}};
             for (const auto& t : trees) Tree(cr, t[0], t[1], t[2]);
-            Plane(cr, 330, 170, 1.0, 10, 0.15);
+            Plane(cr, 300, 150, 1.4, 10, 0.15);
         }));
     pages.push_back(StoryPage(
         "pribeh_cast_3", "Část 3 – Kachny",
@@ -768,7 +860,7 @@ std::vector<PictureItem> Story() {
                                        {470, 30, 1.4, 0.5},
                                        {320, 130, 1.6, 0.25}};
             for (const auto& d : ducks) Duck(cr, d[0], d[1], d[2], d[3]);
-            Plane(cr, 420, 200, 1.0, 10, -0.1);
+            Plane(cr, 420, 170, 1.3, 10, -0.1);
         }));
     pages.push_back(StoryPage(
         "pribeh_cast_4", "Část 4 – Čím dál hůř",
@@ -785,9 +877,9 @@ std::vector<PictureItem> Story() {
             Duck(cr, 420, 40, 1.4, 0.3);
             Duck(cr, 620, 180, 1.3, -0.4);
             Duck(cr, 90, 60, 1.3, 0.6);
-            Plane(cr, 330, 180, 1.0, 10, 0.2);
+            Plane(cr, 300, 160, 1.3, 10, 0.2);
             cairo_save(cr);
-            cairo_translate(cr, 420, 230);
+            cairo_translate(cr, 420, 250);
             for (int k = 0; k < 3; ++k) {
                 StoredPicture puff = SmokePattern(k * 13);
                 for (int y = 0; y < 32; ++y)
@@ -806,27 +898,17 @@ std::vector<PictureItem> Story() {
         "Proleť až k ní a přistaň na její dráze.",
         "Stiskni Enter", [](cairo_t* cr) {
             PaintGround(cr, 752, 318);
-            cairo_save(cr);
-            cairo_rectangle(cr, 0, 0, 752, 140);
-            cairo_clip(cr);
-            PaintSnow(cr, 0, 0, 752, 140);
-            Runway(cr, 400, -40, 120, 90, true);
-            Hangar(cr, 120, 10, 90, 80, true, nullptr);
-            Hangar(cr, 560, 0, 90, 90, true, nullptr);
+            SnowOver(cr, 140, 95);
+            Runway(cr, 400, -40, 110, 90, true);
+            Hangar(cr, 120, 0, 90, 80, true, nullptr);
+            Hangar(cr, 560, -10, 90, 90, true, nullptr);
             Flag(cr, 250, 30);
-            cairo_restore(cr);
-            // The snow's edge, soft.
-            cairo_pattern_t* edge = cairo_pattern_create_linear(0, 120, 0, 160);
-            cairo_pattern_add_color_stop_rgba(edge, 0, 0.93, 0.95, 0.96, 1);
-            cairo_pattern_add_color_stop_rgba(edge, 1, 0.93, 0.95, 0.96, 0);
-            cairo_set_source(cr, edge);
-            cairo_rectangle(cr, 0, 120, 752, 40);
-            cairo_fill(cr);
             Tree(cr, 40, 200, 1);
             Tree(cr, 640, 220, 1.1);
-            Plane(cr, 330, 190, 1.0, 12);
-            Cloud(cr, 60, 120, 260, 150, 0.8);
-            Cloud(cr, 470, 150, 280, 150, 0.75);
+            Plane(cr, 300, 160, 1.3, 12);
+            SoftCloud(cr, 20, 110, 300, 150, 31);
+            SoftCloud(cr, 450, 140, 300, 150, 32);
+            SoftCloud(cr, 250, -20, 260, 110, 33);
         }));
     return pages;
 }
@@ -855,7 +937,7 @@ PictureItem Authors() {
         y += 4 + DrawText(cr, line[1], 230, y + 2, Body(22, 510));
         y += 18;
     }
-    Centred(cr, "Stiskni Escape pro návrat", 400, 520, Heading(26));
+    Centred(cr, "Stiskni Escape pro návrat", 400, 526, Heading(26));
     return {"autori", Opaque(canvas)};
 }
 
@@ -891,7 +973,7 @@ PictureItem TheEnd() {
         {60, 60, 1.2}, {680, 80, 1.1}, {120, 420, 1}, {620, 360, 1.2}, {300, 520, 1}};
     for (const auto& t : trees) Tree(cr, t[0], t[1], t[2]);
     Conifer(cr, 500, 470, 1.1);
-    Plane(cr, 520, 120, 1.6, 14, 0.35);
+    Plane(cr, 590, 372, 1.3, 14, 0.35);
     Darken(cr, 0.25);
     Centred(cr, "Konec", 400, 170, Heading(130));
     Centred(cr, "Děkujeme, že jsi letěl s námi!", 400, 340, Body(30, -1));

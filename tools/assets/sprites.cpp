@@ -864,12 +864,14 @@ void DrawPropeller(cairo_t* cr, double angle) {
     // over the hub; the one going away is darker and under it.
     const double r = 10.2;
     double nearX = 11 + r * std::cos(angle), farX = 11 - r * std::cos(angle);
-    // A faint disc: the blur of the spinning blades.
-    for (int x = 1; x < 21; x += 2) {
-        SetColour(cr, 0x5A524A, 0.8);
-        cairo_rectangle(cr, x, 3.5, 1, 1);
-        cairo_fill(cr);
-    }
+    // The disc the blades sweep, a checker of grey across the two middle rows: it stays
+    // put while the blade moves, so the eye sees a turning propeller.
+    for (int row = 3; row <= 4; ++row)
+        for (int x = (row + 1) % 2; x < 22; x += 2) {
+            SetColour(cr, 0x6E665C);
+            cairo_rectangle(cr, x, row, 1, 1);
+            cairo_fill(cr);
+        }
     Blade(cr, 11, farX, 2.2, 0x5A3D22, 0xB89A3A, true);
     cairo_arc(cr, 11, 4, 2.6, 0, 2 * M_PI);
     SetColour(cr, 0x201812);
@@ -1050,11 +1052,11 @@ StoredPicture DitheredPuffs(int width, int height, const std::vector<Puff>& puff
                 double d = std::sqrt(dx * dx + dy * dy);
                 double wobble =
                     0.25 * (Noise((x + p.X * 3) / 3.0, (y + p.Y * 3) / 3.0, 64, seed) - 0.5);
-                double density = std::clamp((1.05 - d + wobble) * 2.2, 0.0, 1.0) * p.Density;
+                double density = std::clamp((1.0 - d + wobble) * 3.5, 0.0, 1.0) * p.Density;
                 if (density > best) {
                     best = density;
                     // Lit up-left, shaded down-right.
-                    double shade = std::clamp(0.5 + 0.6 * (dx + dy) * 0.5 + 0.3 * d, 0.0, 1.0);
+                    double shade = std::clamp(0.45 + 0.45 * (dx + dy) + 0.2 * d, 0.0, 1.0);
                     colour = Mix(p.Light, p.Dark, shade);
                 }
             }
