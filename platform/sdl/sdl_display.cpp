@@ -21,6 +21,18 @@ int FittingScale(int scale, int width, int height) {
     return scale;
 }
 
+// The texture's pixel format: the surface's own (RGB565), which the graphics card converts
+// for nothing. SDL's software renderer converts while it scales, pixel by pixel, which is
+// several times slower than its scaling between equal formats; there the texture takes the
+// window's format and the surface is converted once as it is copied in.
+Uint32 TextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return SDL_PIXELFORMAT_RGB565;
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_RGB565} : format;
+}
+
 }  // namespace
 
 SdlDisplay::SdlDisplay(const DisplayOptions& options, std::string title, bool video)
@@ -43,6 +55,7 @@ void SdlDisplay::Open(int width, int height) {
     // take that time from them.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (renderer_) textureFormat_ = TextureFormat(renderer_.get(), window_.get());
     if (!renderer_ || !MakeTexture(width, height)) {
         texture_.reset();
         renderer_.reset();
@@ -57,8 +70,8 @@ void SdlDisplay::Open(int width, int height) {
 }
 
 bool SdlDisplay::MakeTexture(int width, int height) {
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height));
+    texture_.reset(SDL_CreateTexture(renderer_.get(), textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height));
     filter_.reset();
     shown_ = false;
     if (!texture_) return false;
@@ -86,8 +99,17 @@ void SdlDisplay::Present(const Surface& surface) {
             return;
         }
     }
-    SDL_UpdateTexture(texture_.get(), nullptr, surface.Row(0),
-                      static_cast<int>(surface.Width() * sizeof(Pixel)));
+    const int pitch = static_cast<int>(surface.Width() * sizeof(Pixel));
+    if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
+        SDL_UpdateTexture(texture_.get(), nullptr, surface.Row(0), pitch);
+    } else {
+        void* pixels = nullptr;
+        int texturePitch = 0;
+        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &texturePitch) != 0) return;
+        SDL_ConvertPixels(surface.Width(), surface.Height(), SDL_PIXELFORMAT_RGB565, surface.Row(0),
+                          pitch, textureFormat_, pixels, texturePitch);
+        SDL_UnlockTexture(texture_.get());
+    }
     shown_ = true;
     Draw();
 }

@@ -42,6 +42,7 @@ class SdlDisplay : public DisplayBackend {
     WindowPtr window_;
     RendererPtr renderer_;
     TexturePtr texture_;
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_RGB565;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool lost_ = false;
