@@ -65,6 +65,7 @@ int Run(int argc, char** argv) {
                                  .MaxPlayingCount = item.MaxPlayingCount});
     }
     WriteText(manifest::JoinPath(out, "Sound.manifest"), manifest::WriteManifest(sounds));
+    art::ReleaseFonts();
     return 0;
 }
 

@@ -297,6 +297,12 @@ void UseFontFolder(const std::string& folder, const std::string& cacheFolder) {
     FcConfigDestroy(config);
 }
 
+void ReleaseFonts() {
+    if (g_fontMap) g_object_unref(g_fontMap);
+    g_fontMap = nullptr;
+    cairo_debug_reset_static_data();
+}
+
 PangoLayout* NewLayout(cairo_t* cr) {
     if (!g_fontMap) throw GameError("fonts used before UseFontFolder");
     PangoContext* context = pango_font_map_create_context(g_fontMap);

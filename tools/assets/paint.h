@@ -105,6 +105,8 @@ void Blit(StoredPicture& into, const StoredPicture& from, int x, int y);
 // Fonts: only the DejaVu files of one folder, loaded once; fontconfig keeps its cache of
 // them in `cacheFolder`.
 void UseFontFolder(const std::string& folder, const std::string& cacheFolder);
+// Frees the fonts and the libraries' caches, so that a leak check sees only our own leaks.
+void ReleaseFonts();
 PangoLayout* NewLayout(cairo_t* cr);  // caller unrefs
 
 struct TextStyle {

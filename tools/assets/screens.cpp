@@ -543,6 +543,30 @@ void Tracks(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, 
     }
 }
 
+// A hedge of round bushes along a line across the picture.
+void Hedge(cairo_t* cr, double y) {
+    Random random(static_cast<std::uint64_t>(y) + 5);
+    for (double x = -4; x < kW + 8; x += random.Range(6, 9)) {
+        double r = random.Range(4.5, 6), by = y + random.Range(-1.2, 1.2);
+        SetColour(cr, pal::ShadowTone, 0.3);
+        cairo_arc(cr, x + 2.5, by + 2.8, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    random = Random(static_cast<std::uint64_t>(y) + 5);
+    for (double x = -4; x < kW + 8; x += random.Range(6, 9)) {
+        double r = random.Range(4.5, 6), by = y + random.Range(-1.2, 1.2);
+        SetColour(cr, 0x1E4A22);
+        cairo_arc(cr, x, by, r + 0.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+        SetColour(cr, 0x2F6A2C);
+        cairo_arc(cr, x, by, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        SetColour(cr, pal::LeafLight);
+        cairo_arc(cr, x - r * 0.3, by - r * 0.35, r * 0.45, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
 // Wide, soft light and dark panels that text stands on.
 void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.55) {
     RoundedRect(cr, x, y, w, h, 14);
@@ -720,7 +744,10 @@ PictureItem StartAirfield() {
                                {10, 40, 1},  {90, 150, 1.1},  {250, 60, 0.9},  {700, 480, 1}};
     for (const auto& t : trees) Tree(cr, t[0], t[1], t[2]);
     Conifer(cr, 160, 40, 1);
-    Conifer(cr, 720, 0, 0.9);
+    Conifer(cr, 730, 40, 0.9);
+    // The picture slides down over the tiled ground; a hedge along its top edge makes the
+    // meeting of the two a field's boundary.
+    Hedge(cr, 4);
     return {"pozadi_Hra1", Opaque(canvas)};
 }
 
@@ -769,6 +796,8 @@ PictureItem NorthernBase() {
     // The countryside of the flight comes up from the bottom and the snow lies over it.
     PaintGround(cr, kW, kH);
     SnowOver(cr, 470, 81);
+    // The picture slides in from above; its bottom edge meets the tiled ground at a hedge.
+    Hedge(cr, kH - 4);
     Runway(cr, 468, 80, 660, 130, true);
     LandingPlace(cr, 408, 103);
     CentreLine(cr, 468, 280, 560);
