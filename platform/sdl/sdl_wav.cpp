@@ -16,17 +16,17 @@ Wave DecodeWav(std::span<const std::uint8_t> bytes) {
         throw GameError(kInvalidStreamFormat);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw GameError(kInvalidStreamFormat);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) throw GameError(kInvalidStreamFormat);
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) throw GameError(kInvalidStreamFormat);
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
-    if (spec.channels < 1 || spec.channels > 2 || spec.freq < 1000 || spec.freq > 192000)
+    if (format.channels < 1 || format.channels > 2 || format.freq < 1000 || format.freq > 192000)
         throw GameError(kInvalidStreamFormat);
 
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                  spec.channels, spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+                                  format.channels, format.freq);
     if (built < 0) throw GameError(kInvalidStreamFormat);
     std::vector<Uint8> work(static_cast<std::size_t>(length) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::memcpy(work.data(), buffer, length);
@@ -36,9 +36,9 @@ Wave DecodeWav(std::span<const std::uint8_t> bytes) {
     std::size_t outBytes = built == 1 ? static_cast<std::size_t>(cvt.len_cvt) : length;
 
     Wave wave;
-    wave.Rate = spec.freq;
-    wave.Channels = spec.channels;
-    wave.Samples.resize(outBytes / sizeof(std::int16_t) / spec.channels * spec.channels);
+    wave.Rate = format.freq;
+    wave.Channels = format.channels;
+    wave.Samples.resize(outBytes / sizeof(std::int16_t) / format.channels * format.channels);
     std::memcpy(wave.Samples.data(), work.data(), wave.Samples.size() * sizeof(std::int16_t));
     return wave;
 }
