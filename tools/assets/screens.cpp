@@ -833,7 +833,7 @@ PictureItem StoryPage(const char* name, const char* title, const char* text, con
     cairo_stroke(cr);
     DrawText(cr, title, 44, 30, Heading(34));
     Panel(cr, 24, 352, 752, 228, 0.6);
-    DrawText(cr, text, 46, 366, Body(25, 708));
+    DrawText(cr, text, 46, 368, Body(27, 708));
     TextStyle enter = Heading(26);
     double tw, th;
     MeasureText(cr, go, enter, tw, th);
@@ -847,7 +847,7 @@ std::vector<PictureItem> Story() {
         StoryPage("pribeh_cast_1", "Část 1 – Let na sever",
                   "Severní základna je v nebezpečí a pomoc k ní může doletět jen vzduchem. "
                   "Jsi jediný pilot, který se tam dostane. Leť na sever a vyhýbej se stromům – "
-                  "každý náraz tě stojí kus zdraví.",
+                  "každý náraz tě stojí zdraví.",
                   "Stiskni Enter", [](cairo_t* cr) {
                       PaintGround(cr, 752, 318);
                       SnowOver(cr, 75, 91);
@@ -861,7 +861,7 @@ std::vector<PictureItem> Story() {
                   }));
     pages.push_back(StoryPage(
         "pribeh_cast_2", "Část 2 – Staré lesy",
-        "Krajina houstne. Mezi listnatými stromy teď rostou i velké tmavé smrky, mnohem "
+        "Lesy houstnou. Mezi listnatými stromy teď rostou i velké tmavé smrky, mnohem "
         "širší než ostatní. Nenech se jimi zaskočit a drž se od nich dál.",
         "Stiskni Enter", [](cairo_t* cr) {
             PaintGround(cr, 752, 318);
@@ -1009,8 +1009,8 @@ PictureItem TheEnd() {
     Centred(cr, "Brizolan", 400, 396, Heading(36));
     TextStyle enter = Heading(26);
     double tw, th;
-    MeasureText(cr, "Stiskni Enter", enter, tw, th);
-    DrawText(cr, "Stiskni Enter", 770 - tw, 580 - th, enter);
+    MeasureText(cr, "Stiskni Enter pro ukončení hry", enter, tw, th);
+    DrawText(cr, "Stiskni Enter pro ukončení hry", 770 - tw, 580 - th, enter);
     return {"zaver_2", Opaque(canvas)};
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the real program as a child process and measures it: exit status, standard error,
+// peak resident memory (from the kernel's accounting of the child), and a time limit after
+// which it is killed, so that a hang fails the soak instead of stalling it.
+#include <string>
+#include <vector>
+
+namespace brizolan::soak {
+
+struct RunResult {
+    int status = -1;          // the exit status; -1 when killed by a signal
+    int signal = 0;           // the signal that ended it, if any
+    bool timedOut = false;
+    long peakRssKb = 0;
+    double seconds = 0;
+    std::string errors;       // what it wrote to standard error
+};
+
+RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile, double timeoutSeconds);
+
+}  // namespace brizolan::soak
