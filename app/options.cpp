@@ -88,7 +88,8 @@ Script commands, one a line ('#' starts a comment):
   seed N               as --seed (before any other command)
   tick N [lag MS] [hold Up,Down,Left,Right]
                        N ticks, with LagCount MS and those input states held
-  key NAME             a key press: Enter Escape Up Down Left Right, a letter or a code
+  key NAME             a key press: Enter Escape Up Down Left Right Space, a letter,
+                       or a number, which is a virtual-key code (13 is Enter)
   focus lost|gained    the window loses or regains the focus (no ticks while lost)
   shot FILE            the frame presented by the last tick, as PNG
 

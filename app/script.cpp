@@ -46,10 +46,12 @@ std::optional<T> Number(std::string_view word) {
 std::optional<std::uint16_t> KeyByName(std::string_view name) {
     for (const NamedKey& k : kKeys)
         if (name == k.name) return k.key;
+    // A letter is its key (the code of the capital); a number is always a virtual-key code,
+    // so "5" is the code 5, not the key 5 (that one is 53).
     if (name.size() == 1) {
         char c = name[0];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint16_t>(c);
+        if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(c);
     }
     if (auto code = Number<unsigned>(name); code && *code >= 1 && *code <= 0xFFFF)
         return static_cast<std::uint16_t>(*code);
@@ -59,8 +61,8 @@ std::optional<std::uint16_t> KeyByName(std::string_view name) {
 std::string KeyName(std::uint16_t key) {
     for (const NamedKey& k : kKeys)
         if (key == k.key) return k.name;
-    if ((key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
-    return std::to_string(key);  // digits too: "5" reads back as the code 5, so write codes
+    if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key));
+    return std::to_string(key);
 }
 
 std::uint16_t KeyForState(int state) { return TDXInput::DefaultKeys()[state][1]; }
@@ -99,11 +101,13 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
                     if (!lag || *lag < 1) throw fail("lag takes a whole number of milliseconds, at least 1");
                     c.lag = *lag;
                 } else if (words[i] == "hold") {
+                    // Names separated by commas; an empty name (a stray comma) is an error.
                     std::string_view list = words[i + 1];
-                    while (!list.empty()) {
+                    for (bool more = true; more;) {
                         const std::size_t comma = list.find(',');
                         std::string_view name = list.substr(0, comma);
-                        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+                        more = comma != std::string_view::npos;
+                        if (more) list = list.substr(comma + 1);
                         bool known = false;
                         for (const NamedState& s : kStates)
                             if (name == s.name) {

@@ -5,8 +5,8 @@
 //   tick 200                  200 ticks, nothing held
 //   tick 5 hold Left,Up       5 ticks with those input states held at each poll
 //   tick 1 lag 100            one tick with LagCount 100
-//   key Enter                 one key press between ticks (Enter Escape Up Down Left Right,
-//                             a letter or digit, or a virtual-key code as a number)
+//   key Enter                 one key press between ticks (Enter Escape Up Down Left Right
+//                             Space, a letter, or a virtual-key code as a number)
 //   focus lost / focus gained the window loses or regains the focus (no ticks while lost)
 //   shot menu.png             the frame presented by the last tick, as PNG
 #include <cstdint>

@@ -1,0 +1,206 @@
+// Input scripts: reading each command, writing it back, errors that name their line, and
+// what a script does to a run (seed, held states, lag, focus).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/script.h"
+#include "support/headless_game.h"
+#include "support/json.h"
+
+namespace brizolan::testing {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+// From the main menu into the endless game: "Nová Hra", "Nekonečná hra", "Jeden hráč".
+constexpr const char* kStartEndless = "key Enter\nkey Down\nkey Enter\nkey Enter\n";
+// Enough ticks for the start picture to slide away, so that the plane can be steered.
+constexpr const char* kPastTheIntro = "tick 205\n";
+
+std::vector<Json> Parsed(const ScriptRun& run) {
+    std::vector<Json> lines;
+    for (const std::string& line : run.trace) lines.push_back(ParseJson(line));
+    return lines;
+}
+
+std::vector<Json> TickLines(const ScriptRun& run) {
+    std::vector<Json> ticks;
+    for (Json& line : Parsed(run))
+        if (line["event"].str() == "tick") ticks.push_back(std::move(line));
+    return ticks;
+}
+
+TEST(Script, ReadsEveryCommand) {
+    const auto c = ParseScript(
+        "# input for a short run\n"
+        "seed 1234                     # same as --seed\n"
+        "\n"
+        "tick 200\n"
+        "tick 5 hold Left,Up\r\n"
+        "\ttick 1 lag 100   hold Down\n"
+        "key Enter\n"
+        "key 27\n"
+        "focus lost\n"
+        "focus gained\n"
+        "shot menu.png\n");
+    ASSERT_EQ(c.size(), 9u);
+    EXPECT_EQ(c[0].kind, Kind::Seed);
+    EXPECT_EQ(c[0].seed, 1234u);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[1].kind, Kind::Tick);
+    EXPECT_EQ(c[1].count, 200);
+    EXPECT_FALSE(c[1].lag);
+    EXPECT_TRUE(c[1].hold.none());
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[2].count, 5);
+    EXPECT_EQ(c[2].hold, InputStates().set(StateLeft).set(StateUp));
+    EXPECT_EQ(c[3].lag, 100);
+    EXPECT_EQ(c[3].hold, InputStates().set(StateDown));
+    EXPECT_EQ(c[4].kind, Kind::Key);
+    EXPECT_EQ(c[4].key, vk::Return);
+    EXPECT_EQ(c[5].key, vk::Escape);
+    EXPECT_EQ(c[6].kind, Kind::Focus);
+    EXPECT_FALSE(c[6].focused);
+    EXPECT_TRUE(c[7].focused);
+    EXPECT_EQ(c[8].kind, Kind::Shot);
+    EXPECT_EQ(c[8].file, "menu.png");
+    EXPECT_EQ(c[8].line, 11);
+}
+
+TEST(Script, KeyNames) {
+    const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+        {"Enter", vk::Return}, {"Escape", vk::Escape}, {"Up", vk::Up},     {"Down", vk::Down},
+        {"Left", vk::Left},    {"Right", vk::Right},   {"Space", 0x20},    {"a", 'A'},
+        {"Z", 'Z'},            {"13", 13},             {"5", 5},  // a number is a code, not the digit key
+        {"65535", 0xFFFF},     {"0", std::nullopt},    {"65536", std::nullopt},
+        {"enter", std::nullopt}, {"Enterprise", std::nullopt}, {"-1", std::nullopt}, {"?", std::nullopt},
+    };
+    for (const auto& [name, code] : cases) EXPECT_EQ(KeyByName(name), code) << name;
+}
+
+// Every command written back reads as the same command; the written form is the one a
+// recording uses.
+TEST(Script, CommandsWriteBackAsTheyRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"seed 4294967295", "seed 4294967295"},
+        {"tick 200", "tick 200"},
+        {"tick 5 hold Left,Up", "tick 5 hold Up,Left"},
+        {"tick 3 hold Right lag 7", "tick 3 lag 7 hold Right"},
+        {"tick 1 hold Up,Down,Left,Right", "tick 1 hold Up,Down,Left,Right"},
+        {"key a", "key A"},
+        {"key 13", "key Enter"},
+        {"key 53", "key 53"},
+        {"key 112", "key 112"},
+        {"focus lost", "focus lost"},
+        {"focus gained", "focus gained"},
+        {"shot out.png", "shot out.png"},
+    };
+    for (const auto& [line, written] : cases) {
+        const auto commands = ParseScript(line);
+        ASSERT_EQ(commands.size(), 1u) << line;
+        EXPECT_EQ(FormatCommand(commands[0]), written);
+        const auto again = ParseScript(written);
+        EXPECT_EQ(FormatCommand(again.at(0)), written);
+    }
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tick 1\nfly 3\n", "line 2: unknown command 'fly'"},
+        {"# comment\n\n   tick x\n", "line 3: tick takes a count of at least 1"},
+        {"tick 0", "line 1: tick takes a count of at least 1"},
+        {"tick", "line 1: tick takes a count of at least 1"},
+        {"tick 2 lag 0", "line 1: lag takes a whole number of milliseconds, at least 1"},
+        {"tick 2 lag", "line 1: 'lag' needs a value"},
+        {"tick 2 hold Left,Sideways", "line 1: unknown state 'Sideways' (Up, Down, Left, Right)"},
+        {"tick 2 hold Left,", "line 1: unknown state '' (Up, Down, Left, Right)"},
+        {"tick 2 speed 3", "line 1: unknown tick option 'speed' (lag, hold)"},
+        {"key", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
+        {"key Enter Escape", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
+        {"key 0", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
+        {"focus maybe", "line 1: focus takes 'lost' or 'gained'"},
+        {"shot", "line 1: shot takes one file name"},
+        {"seed -1", "line 1: seed takes one whole number from 0 to 4294967295"},
+        {"seed 4294967296", "line 1: seed takes one whole number from 0 to 4294967295"},
+        {"TICK 1", "line 1: unknown command 'TICK'"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ParseScript(text);
+            ADD_FAILURE() << "no error for: " << text;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), message) << text;
+        }
+    }
+}
+
+// A script with an error runs nothing: no tick, no trace, and the status of a usage error.
+TEST(Script, AScriptWithAnErrorRunsNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tick 5\nkey Enter\ntick 1 lag x\n", "line 3: lag takes"},
+        {"tick 5\nseed 3\n", "line 2: seed must come before the other commands"},
+    };
+    for (const auto& [text, message] : cases) {
+        ::testing::internal::CaptureStderr();
+        const ScriptRun run = RunScript("script-error", text);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.trace.empty());
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+    }
+}
+
+// "seed" in the script seeds the run as --seed does; --seed on the command line wins.
+TEST(Script, TheScriptsSeedIsTheRunsSeed) {
+    const ScriptRun fromScript = RunScript("seed-script", "seed 5\ntick 1\n");
+    const ScriptRun fromOption = RunScript("seed-option", "tick 1\n", {"--seed", "5"});
+    const ScriptRun overridden = RunScript("seed-both", "seed 5\ntick 1\n", {"--seed", "6"});
+    const ScriptRun other = RunScript("seed-other", "tick 1\n", {"--seed", "6"});
+    EXPECT_EQ(fromScript.trace, fromOption.trace);
+    EXPECT_EQ(overridden.trace, other.trace);
+    EXPECT_NE(fromScript.trace, other.trace);
+}
+
+// Held states reach the plane through the poll; lag reaches the animation.
+TEST(Script, HeldStatesAndLag) {
+    const ScriptRun run = RunScript("hold-and-lag", std::string("seed 3\n") + kStartEndless + kPastTheIntro +
+                                                        "tick 10 hold Left,Up\n"
+                                                        "tick 4 hold Right\n"
+                                                        "tick 1 lag 100\n");
+    ASSERT_EQ(run.status, 0);
+    const auto ticks = TickLines(run);
+    ASSERT_EQ(ticks.size(), 205u + 10 + 4 + 1);
+    const Json& flying = ticks[204];
+    EXPECT_EQ(flying["LevelPhase"].i(), PhaseFlying);
+    EXPECT_EQ(flying["PlaneX"].num(), 427);
+    EXPECT_EQ(ticks[214]["PlaneX"].num(), 427 - 20);
+    // Up moves the plane 2 a tick, beside its own push back from the bottom edge.
+    EXPECT_LE(ticks[214]["PlaneY"].num(), flying["PlaneY"].num() - 20);
+    EXPECT_EQ(ticks[218]["PlaneX"].num(), 427 - 20 + 8);
+    // The propeller turns by LagCount x 0.02 patterns: 2 patterns in a tick of 100 ms.
+    const Json& slow = ticks[219];
+    EXPECT_EQ(slow["lag"].i(), 100);
+    EXPECT_EQ(ticks[218]["lag"].i(), 10);
+    const double before = ticks[218]["sprites"][25]["frame"].num(), after = slow["sprites"][25]["frame"].num();
+    EXPECT_NEAR(std::fmod(after - before + 8, 8), 2.0, 1e-9);
+    EXPECT_EQ(slow["PlaneX"].num(), 427 - 20 + 8);  // the plane moves by ticks, not by time
+}
+
+// While the window has lost the focus no tick runs; keys are still handled.
+TEST(Script, NoTicksWhileTheFocusIsLost) {
+    const ScriptRun run = RunScript("focus", "tick 2\nfocus lost\ntick 50\nkey Down\nfocus gained\ntick 1\n");
+    ASSERT_EQ(run.status, 0);
+    const auto lines = Parsed(run);
+    std::vector<std::string> events;
+    for (const Json& line : lines) events.push_back(line["event"].str());
+    EXPECT_EQ(events, (std::vector<std::string>{"tick", "tick", "key", "tick", "end"}));
+    EXPECT_EQ(lines[2]["tick"].i(), 2);
+    EXPECT_EQ(lines[2]["MenuCursor"].i(), 2);
+    EXPECT_EQ(lines[3]["tick"].i(), 3);
+    EXPECT_EQ(lines[3]["TextX1"].i(), 800 - 3 * 4);
+}
+
+}  // namespace
+}  // namespace brizolan::testing
