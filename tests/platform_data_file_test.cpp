@@ -1,0 +1,175 @@
+// The data files: every field written and read back, the PNG and WAV payloads, and what
+// LoadDataFile makes of a good, a missing and a broken file (the broken files in all their
+// kinds are the reliability tests').
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/data_file.h"
+#include "platform/error.h"
+#include "platform/headless/headless.h"
+#include "platform/picture.h"
+#include "platform/wave.h"
+#include "support/fixture_data.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Wave Tone(int rate, int channels, int frames) {
+    Wave w;
+    w.Rate = rate;
+    w.Channels = channels;
+    for (int i = 0; i < frames * channels; ++i)
+        w.Samples.push_back(static_cast<std::int16_t>(i * 977 - 30000));
+    return w;
+}
+
+PictureRecord TwoByTwo(const std::string& name) {
+    return Record(name, PictureFromRows({"ab", "cd"}));
+}
+
+SoundRecord ShortSound(const std::string& name) {
+    return {name, false, 0, 0, 0, 0, EncodeWav(Tone(8000, 1, 4))};
+}
+
+std::string LoadMessage(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const GameError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(DataFile, EveryFieldIsWrittenAndReadBack) {
+    PictureRecord font = Record("Font1", PictureFromRows({"a.b.", "c.d."}), 2, 1, true);
+    font.SkipWidth = 3;
+    font.SkipHeight = 4;
+    font.TransparentColor = 0x00FE01;
+    font.SystemMemory = true;
+    PictureRecord ground = Record("texture", PictureFromRows({"ab"}), 0, 0, false);
+    ground.TransparentColor = 0;
+    PictureRecord accented = TwoByTwo("strom\xE9");  // names are bytes, Windows-1250 here
+    const std::vector<PictureRecord> pictures = {font, ground, accented};
+    EXPECT_EQ(ParsePictureFile(WritePictureFile(pictures)), pictures);
+
+    const std::vector<SoundRecord> sounds = {
+        {"motor", true, 0, 44100, -10000, -10000, EncodeWav(Tone(22050, 2, 5))},
+        {"husa", false, 2, 0, 10000, 0, EncodeWav(Tone(11025, 1, 3))},
+        {"vybuch", false, 1024, 384000, 0, -1, EncodeWav(Tone(8000, 1, 1))},
+    };
+    EXPECT_EQ(ParseSoundFile(WriteSoundFile(sounds)), sounds);
+
+    EXPECT_TRUE(ParsePictureFile(WritePictureFile(std::vector<PictureRecord>{})).empty());
+    EXPECT_TRUE(ParseSoundFile(WriteSoundFile(std::vector<SoundRecord>{})).empty());
+}
+
+TEST(DataFile, PayloadsDecodeToWhatWasEncoded) {
+    // Neighbouring colours, the key's among them, stay apart in the stored picture.
+    const StoredPicture picture = Picture(3, 2, [](int x, int y) {
+        const std::uint32_t colours[] = {0xFF00FF, 0xFE01FE, 0x000000,
+                                         0xFFFFFF, 0x123456, 0x010101};
+        return colours[y * 3 + x];
+    });
+    EXPECT_EQ(DecodePng(EncodePng(picture)), picture);
+    for (const Wave& wave : {Tone(22050, 1, 7), Tone(44100, 2, 5), Tone(8000, 1, 1)})
+        EXPECT_EQ(DecodeWav(EncodeWav(wave)), wave)
+            << wave.Rate << " Hz, " << wave.Channels << " channels";
+}
+
+TEST(DataFile, LoadDataFileReplacesTheListWithTheFilesItemsInOrder) {
+    const std::string dir = TempDir("platform-load");
+    WriteFileBytes(dir + "/first.orv", WritePictureFile(std::vector{TwoByTwo("x"), TwoByTwo("y")}));
+    WriteFileBytes(dir + "/second.orv",
+                   WritePictureFile(std::vector{TwoByTwo("z"), TwoByTwo("X")}));
+    TDXImageList images;
+    images.LoadDataFile(dir + "/first.orv");
+    EXPECT_FALSE(images.Item(0).Readied());  // no surface yet
+    images.ReadyAll();                       // the surface is made
+    images.LoadDataFile(dir + "/second.orv");
+    ASSERT_EQ(images.Count(), 2u);
+    EXPECT_EQ(images.Item(0).Name, "z");
+    EXPECT_EQ(images.Item(1).Name, "X");
+    EXPECT_EQ(&images.FindPicture("x"), &images.Item(1));
+    EXPECT_EQ(images.TryFindPicture("y"), nullptr);
+    EXPECT_TRUE(images.Item(0).Readied());  // readied at once, the surface being there
+    EXPECT_EQ(images.Item(0).PatternTotal(), 1);
+
+    WriteFileBytes(dir + "/Sound.orv",
+                   WriteSoundFile(std::vector{ShortSound("husa"), ShortSound("motor")}));
+    HeadlessAudio audio;
+    TDXWaveList waves;
+    waves.SetDevice(&audio);
+    waves.LoadDataFile(dir + "/Sound.orv");
+    ASSERT_EQ(waves.Count(), 2u);
+    EXPECT_EQ(waves.Item(1).Name, "motor");
+    waves.PlaySound(waves.FindSound("husa"));
+    EXPECT_EQ(audio.PlayingCount(), 1);
+}
+
+TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
+    const std::string dir = TempDir("platform-broken");
+    const Bytes pictures = WritePictureFile(std::vector{TwoByTwo("x")});
+    const Bytes sounds = WriteSoundFile(std::vector{ShortSound("husa")});
+    auto changed = [](Bytes b, std::size_t at, std::uint8_t v) {
+        b.at(at) = v;
+        return b;
+    };
+    auto cut = [](Bytes b, std::size_t size) {
+        b.resize(size);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Bytes> picturesFile, soundsFile;  // none: no such file
+        std::string message;                            // "" for a good file
+    };
+    const std::string missing = "Cannot open file " + dir + "/file.orv";
+    const Case cases[] = {
+        {"good", pictures, sounds, ""},
+        {"missing", std::nullopt, std::nullopt, missing},
+        {"empty", Bytes{}, Bytes{}, kInvalidStreamFormat},
+        {"wrong magic", changed(pictures, 0, 'X'), changed(sounds, 7, 0), kInvalidStreamFormat},
+        {"cut in the header", cut(pictures, 10), cut(sounds, 19), kInvalidStreamFormat},
+        {"cut in the payload", cut(pictures, pictures.size() - 1), cut(sounds, sounds.size() - 1),
+         kInvalidStreamFormat},
+        {"bytes left over",
+         [&] {
+             Bytes b = pictures;
+             b.push_back(0);
+             return b;
+         }(),
+         [&] {
+             Bytes b = sounds;
+             b.push_back(0);
+             return b;
+         }(),
+         kInvalidStreamFormat},
+        {"the other kind", sounds, pictures, kInvalidStreamFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/file.orv";
+        std::filesystem::remove(path);
+        TDXImageList images;
+        if (c.picturesFile) WriteFileBytes(path, *c.picturesFile);
+        EXPECT_EQ(LoadMessage([&] { images.LoadDataFile(path); }), c.message);
+        std::filesystem::remove(path);
+        TDXWaveList waves;
+        if (c.soundsFile) WriteFileBytes(path, *c.soundsFile);
+        EXPECT_EQ(LoadMessage([&] { waves.LoadDataFile(path); }), c.message);
+        EXPECT_EQ(images.Count() + waves.Count(), c.message.empty() ? 2u : 0u);
+    }
+}
+
+}  // namespace brizolan::testing

@@ -1,0 +1,115 @@
+// The drawing surface on the headless screen: when it can be drawn, the screen that cannot be
+// had, and the lost screen that is restored with the pictures made again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/error.h"
+#include "platform/headless/headless.h"
+#include "support/fixture_data.h"
+#include "support/surface_rows.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+bool Black(const Surface& surface) {
+    return std::all_of(surface.Pixels().begin(), surface.Pixels().end(),
+                       [](Pixel p) { return p == 0; });
+}
+
+struct Screen {
+    HeadlessDisplay display;
+    TDXImageList images;
+    TDXDraw draw{display, images};
+
+    Screen() { images.Add(Record("dot", PictureFromRows({"a"}))); }
+    TPictureCollectionItem& Dot() { return images.FindPicture("dot"); }
+    // Draws the dot at the origin and answers what the surface shows there.
+    char DrawDot() {
+        Dot().DrawPattern(draw.surface(), 0, 0, 0);
+        return PixelLetter(draw.surface().At(0, 0));
+    }
+};
+
+}  // namespace
+
+TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
+    Screen s;
+    EXPECT_EQ(s.draw.SurfaceWidth(), 150);  // the window's stored client size
+    EXPECT_FALSE(s.draw.SurfaceReady());
+    EXPECT_FALSE(s.Dot().Readied());
+    s.draw.Present();
+    EXPECT_EQ(s.display.presents, 0);
+
+    s.draw.SetClientSize(800, 600);
+    s.draw.Initialize();
+    EXPECT_EQ(s.draw.SurfaceWidth(), 800);
+    EXPECT_EQ(s.draw.SurfaceHeight(), 600);
+    EXPECT_TRUE(s.draw.SurfaceReady());
+    EXPECT_TRUE(s.Dot().Readied());  // the pictures loaded before are readied now...
+    s.images.Add(Record("later", PictureFromRows({"b"})));
+    EXPECT_TRUE(s.images.FindPicture("later").Readied());  // ...and those loaded after at once
+
+    EXPECT_EQ(s.DrawDot(), 'a');
+    s.draw.Present();
+    EXPECT_EQ(s.display.presents, 1);
+    ASSERT_TRUE(s.display.lastFrame.has_value());
+    EXPECT_TRUE(std::equal(s.display.lastFrame->Pixels().begin(),
+                           s.display.lastFrame->Pixels().end(), s.draw.surface().Pixels().begin(),
+                           s.draw.surface().Pixels().end()));
+}
+
+TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
+    EXPECT_EQ(DisplayModeError(1024, 768, 32), "Display mode cannot be changed (1024x768 32bit)");
+    Screen s;
+    s.display.failOpen = true;
+    s.draw.SetClientSize(800, 600);
+    try {
+        s.draw.Initialize();
+        ADD_FAILURE() << "opened";
+    } catch (const GameError& e) {
+        EXPECT_EQ(std::string(e.what()), "Display mode cannot be changed (800x600 16bit)");
+    }
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady());
+    s.draw.Present();
+    EXPECT_EQ(s.display.presents, 0);
+}
+
+TEST(Display, ALostScreenIsRestoredClearedAndThePicturesAreMadeAgainFromTheStoredOnes) {
+    Screen s;
+    s.draw.SetClientSize(800, 600);
+    s.draw.Initialize();
+    ASSERT_EQ(s.DrawDot(), 'a');
+    // The stored picture is what the pictures are made from again, so a change to it shows
+    // only after the restore.
+    s.Dot().Picture.Rgb[0] = PictureFromRows({"c"}).Rgb[0];
+    ClearSurface(s.draw.surface(), 0);
+    EXPECT_EQ(s.DrawDot(), 'a');
+
+    s.display.loseNext = true;
+    EXPECT_TRUE(s.draw.SurfaceReady());
+    EXPECT_TRUE(Black(s.draw.surface()));  // cleared
+    EXPECT_EQ(s.DrawDot(), 'c');
+}
+
+TEST(Display, AScreenThatCannotBeRestoredStaysUnreadyUntilItCan) {
+    Screen s;
+    s.draw.SetClientSize(800, 600);
+    s.draw.Initialize();
+    s.DrawDot();
+    s.display.loseNext = true;
+    s.display.restorable = false;
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady()) << tick;
+    s.draw.Present();
+    EXPECT_EQ(s.display.presents, 0);
+    s.display.restorable = true;
+    EXPECT_TRUE(s.draw.SurfaceReady());
+    EXPECT_TRUE(Black(s.draw.surface()));
+    s.draw.Present();
+    EXPECT_EQ(s.display.presents, 1);
+}
+
+}  // namespace brizolan::testing
