@@ -104,13 +104,15 @@ bool Session::Done() const {
 }
 
 void Session::Finish() {
-    if (!options_.screenshot.empty()) Shot(options_.screenshot);
-    if (trace_) trace_->End(ticks_, formek_.Closed());
+    // The recording and the trace first: a screenshot that cannot be made (no frame was
+    // ever presented) must not lose them.
     if (!options_.record.empty()) {
         std::string text = "# recorded input; play it again with --script\n";
         for (const ScriptCommand& c : recording_) text += FormatCommand(c) + "\n";
         WriteFileBytes(options_.record, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
+    if (trace_) trace_->End(ticks_, formek_.Closed());
+    if (!options_.screenshot.empty()) Shot(options_.screenshot);
 }
 
 }  // namespace brizolan

@@ -1,0 +1,360 @@
+// The program as a whole: its command line, runs that repeat tick for tick (scripts,
+// recordings, traces, screenshots), its exit status, and the real program end to end,
+// headless and in a real window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "support/headless_game.h"
+#include "support/json.h"
+
+namespace brizolan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Output {
+    int status = 0;
+    std::string out, err;
+};
+
+// The program in process, with what it writes to standard output and error.
+Output RunInProcess(const std::vector<std::string>& args) {
+    Output o;
+    const auto old = fs::current_path();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    o.status = RunProgram(args, [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
+    o.out = ::testing::internal::GetCapturedStdout();
+    o.err = ::testing::internal::GetCapturedStderr();
+    fs::current_path(old);
+    return o;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The real program, with its output in files of the folder.
+Output RunReal(const std::string& dir, const std::vector<std::string>& args, const std::string& env = "") {
+    std::string command = env + " " + Quote(BRIZOLAN_BINARY);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(dir + "/stdout.txt") + " 2>" + Quote(dir + "/stderr.txt") + " </dev/null";
+    const int raw = std::system(command.c_str());
+    Output o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    o.out = ReadText(dir + "/stdout.txt");
+    o.err = ReadText(dir + "/stderr.txt");
+    return o;
+}
+
+#define SKIP_WITHOUT_THE_PROGRAM()                                                        \
+    if (std::string(BRIZOLAN_BINARY).empty()) GTEST_SKIP() << "the program is not built here (no window backend)"
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// --- The command line --------------------------------------------------------------------
+
+TEST(CommandLine, EveryOptionIsReadAndListedInTheHelp) {
+    const Options o = ParseOptions({"--seed", "42", "--headless", "--script", "in.txt", "--record", "rec.txt",
+                                    "--trace", "-", "--screenshot", "end.png", "--max-ticks", "300", "--data-dir",
+                                    "data", "--tick-rate", "50"});
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "in.txt");
+    EXPECT_EQ(o.record, "rec.txt");
+    EXPECT_EQ(o.trace, "-");
+    EXPECT_EQ(o.screenshot, "end.png");
+    EXPECT_EQ(o.maxTicks, 300);
+    EXPECT_EQ(o.dataDir, "data");
+    EXPECT_EQ(o.tickRate, 50);
+    EXPECT_TRUE(ParseOptions({"--help"}).help);
+    EXPECT_TRUE(ParseOptions({"--version"}).version);
+    // With none the program is the game: the clock as seed, a window, no outputs.
+    const Options none = ParseOptions({});
+    EXPECT_FALSE(none.seed);
+    EXPECT_FALSE(none.headless);
+    EXPECT_FALSE(none.maxTicks);
+
+    const std::string help = HelpText();
+    for (const char* option : {"--seed N", "--headless", "--script FILE", "--record FILE", "--trace FILE",
+                               "--screenshot FILE", "--max-ticks N", "--data-dir DIR", "--tick-rate", "--help",
+                               "--version", "--windowed", "seed N", "tick N [lag MS] [hold Up,Down,Left,Right]",
+                               "key NAME", "focus lost|gained", "shot FILE", "Exit status"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+
+    const Output shown = RunInProcess({"--help"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, help);
+    const Output version = RunInProcess({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("brizolan ") + BRIZOLAN_VERSION + "\n");
+}
+
+TEST(CommandLine, AUsageErrorNamesTheProblem) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "x"}, "--seed takes a whole number from 0 to 4294967295, not 'x'"},
+        {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--max-ticks", "-5"}, "--max-ticks takes a whole number"},
+        {{"--max-ticks", "10abc"}, "--max-ticks takes a whole number"},
+        {{"--headless"}, "--headless needs --script or --max-ticks"},
+        {{"--script", "/no/such/script.txt"}, "Cannot open file /no/such/script.txt"},
+    };
+    for (const auto& [args, message] : cases) {
+        const Output o = RunInProcess(args);
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_TRUE(o.out.empty());
+    }
+}
+
+// --- Runs that repeat -------------------------------------------------------------------
+
+// Some of everything: menus, the endless game, steering, a lag, a lost focus.
+const std::string kPlay =
+    "key Enter\nkey Down\nkey Enter\nkey Enter\n"
+    "tick 210\n"
+    "tick 30 hold Left,Up\n"
+    "tick 1 lag 45\n"
+    "focus lost\ntick 20\nfocus gained\n"
+    "tick 25 hold Right\n"
+    "key Escape\ntick 3\nkey Enter\ntick 10\n";
+
+TEST(Runs, TheSameScriptAndSeedGiveTheSameTraceAndPictures) {
+    std::vector<std::string> traces, shots, ends;
+    for (int i = 0; i < 2; ++i) {
+        const std::string dir = TempDir("same-run-out-" + std::to_string(i));
+        const ScriptRun run = RunScript("same-run-" + std::to_string(i),
+                                        "seed 77\n" + kPlay + "shot " + dir + "/mid.png\ntick 5\n",
+                                        {"--screenshot", dir + "/end.png"});
+        ASSERT_EQ(run.status, 0);
+        std::string all;
+        for (const std::string& line : run.trace) all += line + "\n";
+        traces.push_back(all);
+        shots.push_back(ReadText(dir + "/mid.png"));
+        ends.push_back(ReadText(dir + "/end.png"));
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_NE(shots[0], ends[0]);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_EQ(ends[0], ends[1]);
+}
+
+// A recording played as a script gives the run again, tick for tick, with the seed the
+// first run took from the clock.
+TEST(Runs, ARecordingPlaysTheRunAgain) {
+    const std::string rec = TempDir("recording") + "/rec.txt";
+    const ScriptRun first = RunScript("recorded", kPlay, {"--record", rec});
+    ASSERT_EQ(first.status, 0);
+    const std::string recording = ReadText(rec);
+    EXPECT_EQ(recording.rfind("# recorded input; play it again with --script\nseed ", 0), 0u) << recording;
+    // Equal ticks are written as one line, with their lag and held states.
+    EXPECT_NE(recording.find("\ntick 30 lag 10 hold Up,Left\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("\ntick 1 lag 45\nfocus lost\nfocus gained\ntick 25 lag 10 hold Right\n"),
+              std::string::npos)
+        << recording;
+    const ScriptRun again = RunScript("replayed", recording);
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(first.trace, again.trace);
+    // And the replay records the same input.
+    const std::string rec2 = TempDir("recording-again") + "/rec.txt";
+    RunScript("replayed-recording", recording, {"--record", rec2});
+    EXPECT_EQ(ReadText(rec2), recording);
+}
+
+TEST(Runs, MaxTicksEndsTheRun) {
+    const ScriptRun scripted = RunScript("max-ticks", "tick 100\nkey Down\n", {"--max-ticks", "7"});
+    EXPECT_EQ(scripted.status, 0);
+    ASSERT_EQ(scripted.trace.size(), 8u);
+    EXPECT_EQ(scripted.trace.back(), R"({"event":"end","ticks":7,"closed":false})");
+
+    // Without a script: empty ticks of the default lag.
+    const std::string dir = TempDir("max-ticks-only");
+    WriteGameData(dir);
+    const Output o = RunInProcess({"--headless", "--max-ticks", "3", "--trace", "-", "--data-dir", dir});
+    EXPECT_EQ(o.status, 0);
+    std::istringstream lines(o.out);
+    std::vector<std::string> trace;
+    for (std::string line; std::getline(lines, line);) trace.push_back(line);
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(ParseJson(trace[2])["lag"].i(), 10);
+    EXPECT_EQ(trace[3], R"({"event":"end","ticks":3,"closed":false})");
+}
+
+TEST(Runs, EndsWithStatusZeroWhenTheGameClosesItself) {
+    // "Konec" on the main menu closes the window; the rest of the script is not played.
+    const ScriptRun run = RunScript("closes", "tick 2\nkey Down\nkey Down\nkey Enter\ntick 10\nkey Up\n");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.trace.size(), 6u);
+    EXPECT_EQ(ParseJson(run.trace[4])["event"].str(), "key");
+    EXPECT_EQ(run.trace[5], R"({"event":"end","ticks":2,"closed":true})");
+}
+
+// A screenshot asked for when no frame was ever presented is an error; the trace and the
+// recording are written all the same.
+TEST(Runs, AScreenshotWithoutAFrameFailsButKeepsTheTrace) {
+    const std::string out = TempDir("no-frame-out");
+    ::testing::internal::CaptureStderr();
+    const ScriptRun run =
+        RunScript("no-frame", "key Down\nkey Down\nkey Enter\n", {"--screenshot", out + "/x.png", "--record", out + "/r.txt"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(err.find("x.png"), std::string::npos) << err;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back(), R"({"event":"end","ticks":0,"closed":true})");
+    EXPECT_NE(ReadText(out + "/r.txt").find("key Enter"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out + "/x.png"));
+}
+
+// --- The real program ---------------------------------------------------------------------
+
+TEST(RealProgram, AStartWithoutGoodDataFilesFailsWithTheMessage) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::pair<const char*, const char*> cases[] = {
+        {"none", "brizolan: Cannot open file Data.orv"},
+        {"no-sounds", "brizolan: Cannot open file Sound.orv"},
+        {"junk", "brizolan: Invalid stream format"},
+    };
+    for (const auto& [what, message] : cases) {
+        SCOPED_TRACE(what);
+        const std::string dir = TempDir(std::string("real-bad-start-") + what);
+        if (std::string(what) != "none") WriteGameData(dir);
+        if (std::string(what) == "no-sounds") fs::remove(dir + "/Sound.orv");
+        if (std::string(what) == "junk") WriteText(dir + "/Data.orv", "ORV? no, just text");
+        const Output o = RunReal(dir, {"--headless", "--max-ticks", "5", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
+        EXPECT_NE(o.status, 0);
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_EQ(ReadText(dir + "/t.jsonl"), "");
+    }
+}
+
+TEST(RealProgram, AMissingNameDuringPlayIsReportedOnce) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("real-missing-name");
+    std::vector<PictureRecord> pictures;
+    for (const PictureRecord& r : CachedGamePictures())
+        if (r.Name != "Kour") pictures.push_back(r);
+    WriteGameData(dir, pictures);
+    const Output o = RunReal(dir, {"--headless", "--max-ticks", "50", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Count(o.err, "Image 'Kour' not found"), 1u) << o.err;
+    // The game went on: fifty ticks, none presented.
+    const std::string trace = ReadText(dir + "/t.jsonl");
+    EXPECT_EQ(Count(trace, "\"event\":\"tick\""), 50u);
+    EXPECT_EQ(Count(trace, "\"drawn\":false"), 50u);
+}
+
+TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    std::vector<std::string> traces, shots;
+    for (int i = 0; i < 2; ++i) {
+        const std::string dir = TempDir("real-twice-" + std::to_string(i));
+        WriteText(dir + "/play.txt", "seed 2003\n" + kPlay);
+        const Output o = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/play.txt",
+                                       "--trace", dir + "/t.jsonl", "--screenshot", dir + "/end.png"});
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        traces.push_back(ReadText(dir + "/t.jsonl"));
+        shots.push_back(ReadText(dir + "/end.png"));
+    }
+    EXPECT_EQ(Count(traces[0], "\"event\":\"tick\""), 210u + 30 + 1 + 25 + 3 + 10);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_EQ(shots[0], shots[1]);
+}
+
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A virtual X server of its own for the test, stopped at the end.
+class VirtualScreen {
+public:
+    explicit VirtualScreen(const std::string& dir) {
+        const std::string number = dir + "/display", pid = dir + "/xvfb.pid";
+        std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + Quote(number) + " 2>" +
+                     Quote(dir + "/xvfb.log") + " & echo $! >" + Quote(pid))
+                        .c_str());
+        pid_ = std::atoi(ReadText(pid).c_str());
+        // Xvfb writes its display number once it takes connections.
+        for (int i = 0; i < 100 && display_.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string text = ReadText(number);
+            if (!text.empty() && text.back() == '\n') display_ = ":" + text.substr(0, text.size() - 1);
+        }
+    }
+    ~VirtualScreen() {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    int pid_ = 0;
+    std::string display_;
+};
+
+// The window's real keyboard and clock: a recording of a windowed run, played headless,
+// gives the windowed run's trace byte for byte.
+TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    for (const char* tool : {"Xvfb", "xdotool", "timeout"})
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    const std::string dir = TempDir("real-windowed");
+    VirtualScreen screen(dir);
+    if (screen.Display().empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(dir + "/xvfb.log");
+
+    const std::string env = "DISPLAY=" + screen.Display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy";
+    std::string game = env + " timeout 120 " + Quote(BRIZOLAN_BINARY);
+    for (const std::string& a : {std::string("--windowed"), std::string("--data-dir"), std::string(BRIZOLAN_DATA_DIR),
+                                 std::string("--record"), dir + "/rec.txt", std::string("--trace"), dir + "/w.jsonl",
+                                 std::string("--max-ticks"), std::string("400")})
+        game += " " + Quote(a);
+    const std::string x = "DISPLAY=" + screen.Display() + " timeout 20 xdotool";
+    // Into the endless game by the menus, then the plane steered left for a while.
+    const std::string session = "(" + game + " >" + Quote(dir + "/game.out") + " 2>&1; echo $? >" +
+                                Quote(dir + "/status") + ") &\n" + x +
+                                " search --sync --name Brizolan >" + Quote(dir + "/window") + "\n" + x +
+                                " windowfocus --sync $(head -n 1 " + Quote(dir + "/window") + ")\n" + x +
+                                " key --delay 120 Return Down Return Return\n"
+                                "sleep 2.5\n" +
+                                x + " keydown Left\nsleep 0.6\n" + x + " keyup Left\nwait\n";
+    WriteText(dir + "/session.sh", session);
+    std::system(("sh " + Quote(dir + "/session.sh") + " >" + Quote(dir + "/session.log") + " 2>&1").c_str());
+    ASSERT_EQ(ReadText(dir + "/status"), "0\n") << ReadText(dir + "/game.out") << ReadText(dir + "/session.log");
+
+    const std::string recording = ReadText(dir + "/rec.txt");
+    ASSERT_GE(Count(recording, "key Enter"), 3u) << "the key presses did not reach the window:\n" << recording;
+    const Output replay = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/rec.txt",
+                                        "--trace", dir + "/h.jsonl"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const std::string windowed = ReadText(dir + "/w.jsonl"), headless = ReadText(dir + "/h.jsonl");
+    EXPECT_EQ(Count(windowed, "\"event\":\"tick\""), 400u);
+    EXPECT_TRUE(windowed == headless) << "the traces differ; see " << dir;
+}
+
+}  // namespace
+}  // namespace brizolan::testing
