@@ -354,6 +354,13 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
     const std::string windowed = ReadText(dir + "/w.jsonl"), headless = ReadText(dir + "/h.jsonl");
     EXPECT_EQ(Count(windowed, "\"event\":\"tick\""), 400u);
     EXPECT_TRUE(windowed == headless) << "the traces differ; see " << dir;
+
+    // The recording played in the window, on its real clock, gives the same trace again.
+    const Output again = RunReal(dir, {"--windowed", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/rec.txt",
+                                       "--trace", dir + "/w2.jsonl"},
+                                 env + " timeout 120");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed) << "the scripted window's trace differs; see " << dir;
 }
 
 }  // namespace
