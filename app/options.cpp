@@ -58,11 +58,14 @@ std::string HelpText() {
     return R"(Usage: brizolan [OPTIONS]
 
 Brizolan: fly a propeller plane over the countryside and keep clear of the trees and ducks.
-The program opens "Data.orv" and "Sound.orv" in the working directory.
+The program opens "Data.orv" and "Sound.orv" in the working directory; when that has no
+"Data.orv" and no --data-dir is given, in the data folder it was installed with
+(share/brizolan beside its bin folder).
 
 Keys: arrows, H J K L or the numeric pad steer; Up and Down move through the menus; Enter
 chooses; Escape goes back or asks to quit; Alt+Enter or F11 switches full screen.
-A gamepad steers with its stick or D-pad; A or Start is Enter, B or Back is Escape.
+A gamepad steers with its left stick or D-pad, whose up and down also move through the
+menus; A or Start is Enter, B or Back is Escape.
 
 Display:
   --windowed           a window instead of full screen on the desktop's own mode

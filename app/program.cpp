@@ -1,6 +1,7 @@
 // The program: the command line, then a headless run or a run in the real window.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/session.h"
 #include "platform/application.h"
@@ -18,6 +19,31 @@ void PrintError(const std::string& message) { std::cerr << "brizolan: " << messa
 std::string Absolute(const std::string& path) {
     if (path.empty() || path == "-") return path;
     return std::filesystem::absolute(path).string();
+}
+
+// The data folder of an installed program, where its install rules put the two files:
+// share/brizolan beside the program's bin folder, whatever prefix it was installed under.
+// None where the program was not built for installing.
+std::optional<std::filesystem::path> InstalledDataDir() {
+#ifdef BRIZOLAN_DATA_FROM_PROGRAM
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return (program.parent_path() / BRIZOLAN_DATA_FROM_PROGRAM).lexically_normal();
+#endif
+    return std::nullopt;
+}
+
+// The folder the data files are opened in: the one asked for, else the working directory
+// when it has a "Data.orv" (the game's own place for them, so that a folder of one's own
+// files always wins), else the installed data folder when that has one. With none of them
+// the working directory stays, and the data file's error names the missing file there.
+std::optional<std::filesystem::path> DataFolder(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    std::error_code ec;
+    if (std::filesystem::exists("Data.orv", ec)) return std::nullopt;
+    const auto installed = InstalledDataDir();
+    if (installed && std::filesystem::exists(*installed / "Data.orv", ec)) return installed;
+    return std::nullopt;
 }
 
 int DefaultLag(const Options& o) { return o.tickRate > 0 ? std::max(1, 1000 / o.tickRate) : 1; }
@@ -192,11 +218,11 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
     o.trace = Absolute(o.trace);
     o.record = Absolute(o.record);
     o.screenshot = Absolute(o.screenshot);
-    if (!o.dataDir.empty()) {
+    if (const auto folder = DataFolder(o)) {
         std::error_code ec;
-        std::filesystem::current_path(o.dataDir, ec);
+        std::filesystem::current_path(*folder, ec);
         if (ec) {
-            PrintError("Cannot change to the data folder " + o.dataDir + ": " + ec.message());
+            PrintError("Cannot change to the data folder " + folder->string() + ": " + ec.message());
             return 1;
         }
     }
