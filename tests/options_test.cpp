@@ -1,0 +1,161 @@
+// The window's options on the command line, and the help text and the manual page telling
+// the same options, keys and data folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/options.h"
+
+namespace brizolan {
+namespace {
+
+using Args = std::vector<std::string>;
+
+auto Fields(const DisplayOptions& d) { return std::tuple(d.windowed, d.scale, d.integerScale, d.filter); }
+
+std::string Joined(const Args& args) {
+    std::string s;
+    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+    return s;
+}
+
+TEST(DisplayOptions, GoodValuesSetTheWindow) {
+    using enum ScaleFilter;
+    struct Case {
+        Args args;
+        bool windowed;
+        int scale;
+        bool integerScale;
+        std::optional<ScaleFilter> filter;
+    };
+    const Case cases[] = {
+        {{}, false, 1, false, {}},  // the game's own: full screen, filter by the scale
+        {{"--windowed"}, true, 1, false, {}},
+        {{"--scale", "1"}, false, 1, false, {}},
+        {{"--scale", "3"}, false, 3, false, {}},
+        {{"--scale", "8"}, false, 8, false, {}},
+        {{"--integer-scale"}, false, 1, true, {}},
+        {{"--filter", "nearest"}, false, 1, false, Nearest},
+        {{"--filter", "linear"}, false, 1, false, Linear},
+        {{"--windowed", "--scale", "2", "--integer-scale", "--filter", "linear"}, true, 2, true, Linear},
+        {{"--scale", "2", "--scale", "4", "--filter", "linear", "--filter", "nearest"}, false, 4, false,
+         Nearest},  // the last one given counts
+    };
+    for (const Case& c : cases) {
+        const Options o = ParseOptions(c.args);
+        EXPECT_EQ(Fields(o.display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter)) << Joined(c.args);
+        EXPECT_FALSE(o.headless) << Joined(c.args);
+    }
+}
+
+TEST(DisplayOptions, BadValuesAreUsageErrors) {
+    const std::pair<Args, std::string> cases[] = {
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
+        {{"--scale", "-2"}, "--scale takes a whole number from 1 to 8, not '-2'"},
+        {{"--scale", "1.5"}, "--scale takes a whole number from 1 to 8, not '1.5'"},
+        {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+        {{"--scale", ""}, "--scale takes a whole number from 1 to 8, not ''"},
+        {{"--filter"}, "--filter needs a value"},
+        {{"--filter", "cubic"}, "--filter takes nearest or linear, not 'cubic'"},
+        {{"--filter", "Linear"}, "--filter takes nearest or linear, not 'Linear'"},
+        {{"--windowed", "--filter"}, "--filter needs a value"},
+        {{"--integer-scale", "2"}, "unknown option '2'"},  // a switch takes no value
+        {{"--windowed=yes"}, "unknown option '--windowed=yes'"},
+        {{"--scale=2"}, "unknown option '--scale=2'"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << Joined(args) << " was taken";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), message) << Joined(args);
+        }
+    }
+}
+
+// --- The help and the manual page --------------------------------------------------------
+
+std::string ManualPage() {
+    std::ifstream in(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The options the help lists, each with the word for its value ("" for a switch).
+std::map<std::string, std::string> HelpOptions() {
+    std::map<std::string, std::string> options;
+    std::istringstream lines(HelpText());
+    const std::regex entry(R"(^  (--[a-z-]+)(?: ([A-Z]+))?(?:\s|$).*)");
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_match(line, m, entry)) options[m[1]] = m[2];
+    return options;
+}
+
+// The options of the manual page's OPTIONS section: the tag line after each .TP.
+std::set<std::string> ManualOptions() {
+    std::set<std::string> options;
+    std::istringstream lines(ManualPage());
+    bool inOptions = false, tag = false;
+    const std::regex option(R"(--[a-z-]+)");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (inOptions && tag) {
+            // roff writes a hyphen as \-
+            const std::string plain = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+            for (std::sregex_iterator i(plain.begin(), plain.end(), option), end; i != end; ++i)
+                options.insert(i->str());
+        }
+        tag = line == ".TP";
+    }
+    return options;
+}
+
+TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
+    const auto help = HelpOptions();
+    const auto manual = ManualOptions();
+    std::set<std::string> helpNames;
+    for (const auto& [name, value] : help) helpNames.insert(name);
+    EXPECT_EQ(helpNames, manual);
+    for (const char* name : {"--windowed", "--scale", "--integer-scale", "--filter", "--data-dir", "--help"})
+        EXPECT_TRUE(helpNames.count(name)) << name;
+
+    // Each one listed is read by the command line, with a value of the kind it names.
+    const std::map<std::string, std::string> values = {
+        {"N", "1"}, {"HZ", "100"}, {"DIR", "."}, {"FILE", "f"}, {"F", "linear"}};
+    for (const auto& [name, word] : help) {
+        Args args{name};
+        if (!word.empty()) {
+            ASSERT_TRUE(values.count(word)) << name << " " << word;
+            args.push_back(values.at(word));
+        }
+        if (name == "--headless") args.insert(args.end(), {"--max-ticks", "1"});
+        EXPECT_NO_THROW(ParseOptions(args)) << Joined(args);
+    }
+}
+
+TEST(HelpAndManual, NameTheSameKeysAndTheDataFolder) {
+    const std::string help = HelpText(), manual = ManualPage();
+    for (const char* words : {"H J K L", "numeric pad", "Up", "Down", "Enter", "Escape", "Alt+Enter", "F11",
+                              "gamepad", "A or Start", "B or Back", "D-pad", "Data.orv", "Sound.orv",
+                              "working directory", "installed with", "\\-\\-data\\-dir"}) {
+        const std::string inHelp = std::regex_replace(words, std::regex(R"(\\-)"), "-");
+        EXPECT_NE(help.find(inHelp), std::string::npos) << "help: " << inHelp;
+        EXPECT_NE(manual.find(words), std::string::npos) << "manual: " << words;
+    }
+}
+
+}  // namespace
+}  // namespace brizolan
