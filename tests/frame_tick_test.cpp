@@ -59,8 +59,13 @@ std::string Snapshot(HeadlessGame& g) {
 
 TEST(FrameTick, WhileTheSurfaceIsNotReadyNothingHappens) {
     HeadlessGame g("unready-lost");
-    Quiet(g, ScreenPlaying);  // where trees fall, the propeller turns and the start picture slides
+    // The last mission level in flight, where trees and ducks fall, the propeller turns, the
+    // start picture slides and the clouds drift.
+    Quiet(g, ScreenPlaying);
+    g.S().GameMode = ModeMission;
+    g.S().Level = 5;
     g.Tick(2);
+    ASSERT_EQ(g.S().Cloud1Y, -298);
     const std::string before = Snapshot(g);
     const int presents = g.display.presents;
     g.input.held = {vk::Left};
