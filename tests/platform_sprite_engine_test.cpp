@@ -227,10 +227,76 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
         middle.X = middle.Y = 1;
         middle.Width = middle.Height = 1;
         middle.SetZ(1);
+        // The same frame twice over: what one frame learnt of the sprites must not change
+        // the next.
+        for (int frame = 0; frame < 3; ++frame) {
+            ClearSurface(surface, 0);
+            engine.DrawAll();
+            EXPECT_EQ(SurfaceRows(surface), c.surface) << "frame " << frame;
+        }
+    }
+}
+
+TEST(SpriteEngine, ASpriteThatCoveredTheSurfaceHidesNothingOnceItNoLongerDoes) {
+    const auto texture = RowsItem({"a"}, 0, 0, false);
+    const auto dot = RowsItem({"d"});
+    const auto solid = RowsItem({"cccc", "cccc", "cccc"});
+    const auto holed = RowsItem({"cccc", "c..c", "cccc"});
+    Surface surface(4, 3);
+    TDXSpriteEngine engine(surface);
+    auto& ground = engine.Create<TBackgroundSprite>();
+    ground.SetTileMap(1, 1);
+    ground.PictureItem = texture.get();
+    ground.Tiled = true;
+    ground.SetZ(-3);
+    auto& middle = engine.Create<TImageSprite>();
+    middle.PictureItem = dot.get();
+    middle.X = middle.Y = 1;
+    middle.Width = middle.Height = 1;
+    middle.SetZ(1);
+    auto& cover = engine.Create<TImageSprite>();
+    cover.PictureItem = solid.get();
+    cover.Width = 4;
+    cover.Height = 3;
+    cover.SetZ(2);
+    auto frame = [&] {
         ClearSurface(surface, 0);
         engine.DrawAll();
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
-    }
+        return SurfaceRows(surface);
+    };
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Rows{"cccc", "cccc", "cccc"}));
+    EXPECT_EQ(frame(), (Rows{"cccc", "cccc", "cccc"}));
+    cover.Y = 1;  // moved off the top row
+    EXPECT_EQ(frame(), (Rows{"aaaa", "cccc", "cccc"}));
+    cover.Y = 0;
+    EXPECT_EQ(frame(), (Rows{"cccc", "cccc", "cccc"}));
+    cover.FrameStart = 1;  // a pattern the picture does not have: nothing drawn
+    EXPECT_EQ(frame(), (Rows{"aaaa", "adaa", "aaaa"}));
+    cover.FrameStart = 0;
+    EXPECT_EQ(frame(), (Rows{"cccc", "cccc", "cccc"}));
+    cover.PictureItem = holed.get();
+    EXPECT_EQ(frame(), (Rows{"cccc", "cdac", "cccc"}));
+    cover.PictureItem = solid.get();
+    EXPECT_EQ(frame(), (Rows{"cccc", "cccc", "cccc"}));
+    cover.SetZ(0);  // now beneath the dot
+    EXPECT_EQ(frame(), (Rows{"cccc", "cdcc", "cccc"}));
+
+    // A class that draws itself otherwise is never taken to cover anything, whatever its
+    // picture.
+    struct Unpainted : TImageSprite {
+        using TImageSprite::TImageSprite;
+        void DrawSelf() override {}
+    };
+    cover.MarkDead();
+    engine.RemoveDead();
+    auto& unpainted = engine.Create<Unpainted>();
+    unpainted.PictureItem = solid.get();
+    unpainted.Width = 4;
+    unpainted.Height = 3;
+    unpainted.SetZ(2);
+    EXPECT_EQ(frame(), (Rows{"aaaa", "adaa", "aaaa"}));
+    EXPECT_EQ(frame(), (Rows{"aaaa", "adaa", "aaaa"}));
 }
 
 TEST(SpriteCollisions, CountOnlyCollidableSpritesWhoseBoxesOverlap) {
@@ -503,17 +569,22 @@ TEST(ImageSprite, DrawSelfCentresThePictureInTheBoxAndShowsTheCurrentPattern) {
 TEST(BackgroundSprite, TilesPatternZeroOverTheWholeSurfaceFromItsPositionModuloTheTile) {
     // Pattern 0 is the left 3 x 2 of the picture; the fourth column belongs to no pattern.
     const auto texture = RowsItem({"abcd", "efgh"}, 3, 0, false);
+    const auto keyed = RowsItem({"a.cd", ".fgh"}, 3, 0, true);
     struct Case {
+        TPictureCollectionItem* texture;
         double x, y;
         std::vector<std::string> surface;
     };
     const Case cases[] = {
-        {0, 0, {"abcabcab", "efgefgef", "abcabcab", "efgefgef", "abcabcab"}},
-        {1, 0, {"cabcabca", "gefgefge", "cabcabca", "gefgefge", "cabcabca"}},
-        {-1, -1, {"fgefgefg", "bcabcabc", "fgefgefg", "bcabcabc", "fgefgefg"}},
-        {-1.9, 0.9, {"bcabcabc", "fgefgefg", "bcabcabc", "fgefgefg", "bcabcabc"}},
-        {7, 3, {"gefgefge", "cabcabca", "gefgefge", "cabcabca", "gefgefge"}},
-        {-3000, 0, {"abcabcab", "efgefgef", "abcabcab", "efgefgef", "abcabcab"}},
+        {texture.get(), 0, 0, {"abcabcab", "efgefgef", "abcabcab", "efgefgef", "abcabcab"}},
+        {texture.get(), 1, 0, {"cabcabca", "gefgefge", "cabcabca", "gefgefge", "cabcabca"}},
+        {texture.get(), -1, -1, {"fgefgefg", "bcabcabc", "fgefgefg", "bcabcabc", "fgefgefg"}},
+        {texture.get(), -1.9, 0.9, {"bcabcabc", "fgefgefg", "bcabcabc", "fgefgefg", "bcabcabc"}},
+        {texture.get(), 7, 3, {"gefgefge", "cabcabca", "gefgefge", "cabcabca", "gefgefge"}},
+        {texture.get(), -3000, 0, {"abcabcab", "efgefgef", "abcabcab", "efgefgef", "abcabcab"}},
+        // Keyed pixels show what lay on the surface before.
+        {keyed.get(), 1, 0, {"caicaica", "gjfgjfgj", "cakcakca", "glfglfgl", "camcamca"}},
+        {keyed.get(), -1, -1, {"fgifgifg", "jcajcajc", "fgkfgkfg", "lcalcalc", "fgmfgmfg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -521,13 +592,16 @@ TEST(BackgroundSprite, TilesPatternZeroOverTheWholeSurfaceFromItsPositionModuloT
         TDXSpriteEngine engine(surface);
         auto& ground = engine.Create<TBackgroundSprite>();
         ground.SetTileMap(1, 1);
-        ground.PictureItem = texture.get();
+        ground.PictureItem = c.texture;
         ground.Tiled = true;
         ground.X = c.x;
         ground.Y = c.y;
         EXPECT_EQ(ground.BoxRect(), surface.Bounds());
-        engine.DrawAll();
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
+        for (int frame = 0; frame < 2; ++frame) {
+            surface = SurfaceFromRows({"iiiiiiii", "jjjjjjjj", "kkkkkkkk", "llllllll", "mmmmmmmm"});
+            engine.DrawAll();
+            EXPECT_EQ(SurfaceRows(surface), c.surface) << "frame " << frame;
+        }
     }
 }
 
