@@ -1,0 +1,350 @@
+// The background's move step: the start picture sliding away, the level ends, the backdrop
+// over the question, story and ending screens, and the final approach of the mission.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "support/headless_game.h"
+#include "support/json.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+constexpr int kBackground = 1;
+constexpr int kFirstTree = 2;
+
+// Enter on the main menu, the game type and the story: mission level 1 with its intro.
+void StartMission(HeadlessGame& g) { g.Keys({vk::Return, vk::Return, vk::Return}); }
+// "Nekonečná hra", then "Jeden hráč": the endless game with its intro.
+void StartEndless(HeadlessGame& g) { g.Keys({vk::Return, vk::Down, vk::Return, vk::Return}); }
+
+// Mission level 5, entered with Enter on the story picture before it.
+void StartMissionLevel5(HeadlessGame& g) {
+    StartMission(g);
+    g.S().Level = 4;
+    g.S().Screen = ScreenLevelDone;
+    g.Key(vk::Return);
+}
+
+// Every obstacle far above the screen, where it takes thousands of ticks to come down.
+void ClearTheSky(HeadlessGame& g) {
+    for (int id = 2; id <= 23; ++id)
+        if (TSprite* s = g.Sprite(id)) s->Y = -100000;
+}
+
+// The level's quota used and one tree just above the depth that ends the level: this tick's
+// obstacles signal the end.
+void SignalLevelEnd(HeadlessGame& g) {
+    ClearTheSky(g);
+    g.S().SpawnCount = g.S().Level * 30;
+    g.Image(kFirstTree).Y = 1499;
+    g.Tick();
+}
+
+// Ticks until the state matches; answers the number of ticks, or limit + 1 when it never did.
+int TicksUntil(HeadlessGame& g, const std::function<bool(const GameState&)>& done, int limit) {
+    for (int t = 1; t <= limit; ++t) {
+        g.Tick();
+        if (done(g.S())) return t;
+    }
+    return limit + 1;
+}
+
+void ExpectBackground(HeadlessGame& g, double x, double y, int z, const std::string& picture) {
+    TImageSprite& bg = g.Image(kBackground);
+    EXPECT_EQ(bg.X, x);
+    EXPECT_EQ(bg.Y, y);
+    EXPECT_EQ(bg.Z(), z);
+    EXPECT_EQ(g.PictureOf(kBackground), picture);
+}
+
+const std::vector<std::pair<std::string, std::string>> kEnginesStopped = {{"stop", "motor"},
+                                                                          {"stop", "motor_ponarazu"}};
+
+}  // namespace
+
+TEST(Background, IntroEndsOnThe201stStepInEitherGame) {
+    struct Case {
+        const char* game;
+        const char* keys;
+    };
+    for (const Case& c : {Case{"mission", "key Enter\nkey Enter\nkey Enter\n"},
+                          Case{"endless", "key Enter\nkey Down\nkey Enter\nkey Enter\n"}}) {
+        SCOPED_TRACE(c.game);
+        const ScriptRun run = RunScript(std::string("intro-") + c.game, std::string("seed 7\n") + c.keys + "tick 202\n");
+        ASSERT_EQ(run.status, 0);
+        std::map<int, Json> ticks;
+        for (const std::string& line : run.trace) {
+            Json j = ParseJson(line);
+            if (j["event"].str() == "tick") ticks[j["tick"].i()] = j;
+        }
+        ASSERT_EQ(ticks.size(), 202u);
+        auto background = [&](int t) -> const Json& {
+            const Json& sprite = ticks.at(t)["sprites"][kBackground];
+            EXPECT_EQ(sprite["id"].i(), kBackground);
+            return sprite;
+        };
+        EXPECT_EQ(background(1)["picture"].str(), "pozadi_Hra1");
+        EXPECT_EQ(background(1)["y"].num(), 3);
+        EXPECT_EQ(background(1)["z"].i(), -2);
+        EXPECT_EQ(ticks.at(200)["LevelPhase"].i(), PhaseIntro);
+        EXPECT_EQ(background(200)["y"].num(), 600);
+        EXPECT_EQ(ticks.at(201)["LevelPhase"].i(), PhaseFlying);
+        EXPECT_EQ(background(201)["y"].num(), 603);
+        // Hidden under the ground texture from the next step on, and still.
+        EXPECT_EQ(background(202)["z"].i(), -4);
+        EXPECT_EQ(background(202)["y"].num(), 603);
+    }
+}
+
+TEST(Background, LevelEndIsHandledOneTickAfterTheObstaclesSignalIt) {
+    struct Case {
+        int mode;
+        int level;
+        int screen;
+        std::string message;
+    };
+    for (const Case& c : {Case{ModeMission, 1, ScreenLevelDone, ""},
+                          Case{ModeEndless, 1, ScreenPlaying, "Level 2- press ENTER"},
+                          Case{ModeEndless, 9, ScreenPlaying, "Level 10- press ENTER"}}) {
+        SCOPED_TRACE(c.message);
+        HeadlessGame g("level-end");
+        c.mode == ModeMission ? StartMission(g) : StartEndless(g);
+        g.Tick(201);
+        g.S().Level = c.level;
+
+        SignalLevelEnd(g);
+        EXPECT_EQ(g.S().LevelPhase, PhaseObstaclesDone);
+        EXPECT_EQ(g.S().Screen, ScreenPlaying);
+        EXPECT_FALSE(g.S().LevelCleared);
+        EXPECT_TRUE(g.S().TextLine1.empty());
+
+        g.sounds.clear();
+        g.Tick();
+        EXPECT_EQ(g.S().Screen, c.screen);
+        EXPECT_TRUE(g.S().LevelCleared);
+        EXPECT_EQ(g.S().TextLine1, c.message);
+        EXPECT_EQ(g.S().MenuCursor, 0);
+        if (c.mode == ModeMission) {
+            ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+            EXPECT_EQ(g.sounds, kEnginesStopped);
+        } else {
+            EXPECT_EQ(g.Image(kBackground).Z(), -4);
+            EXPECT_TRUE(g.sounds.empty());
+        }
+    }
+}
+
+TEST(Background, EndlessLevelAfterTheFirstFliesOneStepAfterEnter) {
+    HeadlessGame g("endless-next");
+    StartEndless(g);
+    g.Tick(201);
+    SignalLevelEnd(g);
+    g.Tick();
+    // The tree past 1500 signals once more before it is re-seeded, so the level end runs
+    // again in the next step; after that the phase stays at flying.
+    EXPECT_EQ(g.S().LevelPhase, PhaseObstaclesDone);
+    g.Tick();
+    EXPECT_EQ(g.S().LevelPhase, PhaseFlying);
+    EXPECT_EQ(g.S().TextLine1, "Level 2- press ENTER");
+
+    // The plane can be steered while the message shows.
+    const double x = g.Image(24).X;
+    g.input.held = {vk::Left};
+    g.Tick();
+    g.input.held.clear();
+    EXPECT_EQ(g.Image(24).X, x - 2);
+
+    g.Key(vk::Return);
+    EXPECT_EQ(g.S().Level, 2);
+    EXPECT_EQ(g.S().LevelPhase, PhaseIntro);
+    EXPECT_TRUE(g.S().TextLine1.empty());
+    g.Tick();
+    EXPECT_EQ(g.S().LevelPhase, PhaseFlying);
+    EXPECT_EQ(g.Image(kBackground).Y, 606);
+}
+
+TEST(Background, BackdropCoversTheQuestionStoryAndFirstEndingOnEveryStep) {
+    struct Case {
+        int screen;
+        bool covered;
+    };
+    HeadlessGame g("backdrop");
+    StartMission(g);
+    g.Tick(201);
+    ClearTheSky(g);
+    for (const Case& c : {Case{ScreenQuitQuery, true}, Case{ScreenLevelDone, true}, Case{ScreenEnding1, true},
+                          Case{ScreenEnding2, false}, Case{ScreenCrashed, false}, Case{ScreenLanding, false},
+                          Case{ScreenMainMenu, false}, Case{ScreenGameType, false}, Case{ScreenPlayers, false},
+                          Case{ScreenStory, false}, Case{ScreenAuthors, false}, Case{ScreenNotAvailable, false}}) {
+        SCOPED_TRACE(c.screen);
+        g.S().Screen = c.screen;
+        for (int step = 0; step < 2; ++step) {
+            TImageSprite& bg = g.Image(kBackground);
+            bg.X = 5;
+            bg.Y = -50;
+            bg.SetZ(-4);
+            bg.PictureItem = &g.formek.ImageList.FindPicture("pozadi_Hra1");
+            g.sounds.clear();
+            g.Tick();
+            if (c.covered) {
+                ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+                EXPECT_EQ(g.sounds, kEnginesStopped);
+            } else {
+                ExpectBackground(g, 5, -50, -4, "pozadi_Hra1");
+                EXPECT_TRUE(g.sounds.empty());
+            }
+        }
+    }
+}
+
+TEST(Background, DestinationIsHeldAboveTheScreenWhileTheCountIs149) {
+    HeadlessGame g("count-149");
+    StartMissionLevel5(g);
+    ClearTheSky(g);
+    g.S().SpawnCount = 149;
+    for (int step = 0; step < 3; ++step) {
+        g.Image(kBackground).X = 7;
+        g.Image(kBackground).Y = -100;
+        g.Tick();
+        EXPECT_EQ(g.Image(kBackground).X, 0);
+        EXPECT_EQ(g.Image(kBackground).Y, -600);
+    }
+    g.S().SpawnCount = 150;
+    g.Image(kBackground).X = 7;
+    g.Image(kBackground).Y = -100;
+    g.Tick();
+    EXPECT_EQ(g.Image(kBackground).X, 7);
+    EXPECT_EQ(g.Image(kBackground).Y, -100);
+}
+
+TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
+    HeadlessGame g("approach");
+    StartMissionLevel5(g);
+    ClearTheSky(g);
+    // The 150th re-entry on a step that still saw 149.
+    g.S().SpawnCount = 149;
+    g.Image(kFirstTree).Y = 599;
+    g.Tick();
+    ASSERT_EQ(g.S().SpawnCount, 150);
+    EXPECT_EQ(g.Image(kBackground).Y, -600);
+
+    ASSERT_LE(TicksUntil(g, [](const GameState& s) { return s.LevelPhase == PhaseObstaclesDone; }, 400), 400);
+    for (int move = 1; move <= 205; ++move) {
+        SCOPED_TRACE(move);
+        if (move == 100) {
+            g.Key(vk::Return);
+            EXPECT_EQ(g.S().Screen, ScreenEnding1);
+        }
+        g.Tick();
+        EXPECT_EQ(g.S().Screen, ScreenLanding);
+        ExpectBackground(g, 0, -600 + 3 * std::min(move, 199), -2, "pozadi_Hra2");
+    }
+
+    g.Key(vk::Return);
+    g.sounds.clear();
+    g.Tick();
+    EXPECT_EQ(g.S().Screen, ScreenEnding1);
+    ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+    EXPECT_EQ(g.sounds, kEnginesStopped);
+    // The obstacles below the screen keep signalling the level end; the ending stays.
+    g.Tick(50);
+    EXPECT_EQ(g.S().Screen, ScreenEnding1);
+    ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+
+    g.Key(vk::Return);
+    g.Tick(50);
+    EXPECT_EQ(g.S().Screen, ScreenEnding2);
+    ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+    EXPECT_FALSE(g.formek.Closed());
+    g.Key(vk::Return);
+    EXPECT_TRUE(g.formek.Closed());
+}
+
+TEST(Background, ApproachBeginsWhenTheCountSkips149) {
+    HeadlessGame g("count-skips");
+    StartMissionLevel5(g);
+    ClearTheSky(g);
+    // Two trees level with each other leave the screen together: 148 to 150 in one tick.
+    g.S().SpawnCount = 148;
+    g.Image(kFirstTree).Y = 599;
+    g.Image(kFirstTree + 1).Y = 599;
+    g.Tick();
+    ASSERT_EQ(g.S().SpawnCount, 150);
+    ASSERT_EQ(g.Image(kBackground).Y, 0);
+
+    EXPECT_LE(TicksUntil(g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400), 400);
+    ExpectBackground(g, 0, -597, -2, "pozadi_Hra2");
+}
+
+TEST(Background, ApproachBeginsAfterAQuitQuestionAnsweredNoAtTheFullCount) {
+    HeadlessGame g("count-then-no");
+    StartMissionLevel5(g);
+    ClearTheSky(g);
+    g.S().SpawnCount = 149;
+    g.Image(kFirstTree).Y = 599;
+    g.Tick();
+    ASSERT_EQ(g.S().SpawnCount, 150);
+
+    g.Key(vk::Escape);
+    g.Tick();
+    ExpectBackground(g, 0, 0, 6, "pozadi_menu");
+    g.Key(vk::Return);  // "Ne"
+    ASSERT_EQ(g.S().Screen, ScreenPlaying);
+
+    EXPECT_LE(TicksUntil(g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400), 400);
+    ExpectBackground(g, 0, -597, -2, "pozadi_Hra2");
+}
+
+TEST(Background, QuitQuestionAtAnEndlessLevelEndCanBeAnswered) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "Ano" : "Ne");
+        HeadlessGame g("question-at-end");
+        StartEndless(g);
+        g.Tick(201);
+        // A question answered "Ne" leaves the background at Y 0 under the texture ...
+        g.Key(vk::Escape);
+        g.Tick();
+        g.Key(vk::Return);
+        g.Tick();
+        ExpectBackground(g, 0, 0, -4, "pozadi_menu");
+
+        // ... so the level end keeps the phase at its end until Enter.
+        SignalLevelEnd(g);
+        g.Tick(3);
+        EXPECT_EQ(g.S().LevelPhase, PhaseObstaclesDone);
+        EXPECT_EQ(g.S().TextLine1, "Level 2- press ENTER");
+
+        g.Key(vk::Escape);
+        g.Tick(3);
+        EXPECT_EQ(g.S().Screen, ScreenQuitQuery);
+        EXPECT_EQ(g.S().TextLine1, ToCp1250("Ukončit?"));
+        EXPECT_EQ(g.S().MenuCursor, 3);
+        g.Key(vk::Up);
+        g.Tick();
+        EXPECT_EQ(g.S().MenuCursor, 2);
+        if (quit) {
+            g.Key(vk::Return);
+            EXPECT_TRUE(g.formek.Closed());
+            continue;
+        }
+        g.Key(vk::Down);
+        g.Tick();
+        g.Key(vk::Return);
+        EXPECT_EQ(g.S().Screen, ScreenPlaying);
+        g.Tick();
+        EXPECT_EQ(g.S().TextLine1, "Level 2- press ENTER");
+        EXPECT_TRUE(g.S().LevelCleared);
+
+        // The next level's intro slides the start picture from Y 0 again: 201 steps.
+        g.Key(vk::Return);
+        g.Tick(200);
+        EXPECT_EQ(g.S().LevelPhase, PhaseIntro);
+        g.Tick();
+        EXPECT_EQ(g.S().LevelPhase, PhaseFlying);
+    }
+}
+
+}  // namespace brizolan::testing

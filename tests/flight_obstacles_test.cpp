@@ -1,0 +1,340 @@
+// The obstacles' move step and collision handler: falling by kind, level and screen, the
+// ducks' steering, re-entry and the quota, the level end, re-seeding, and the damage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/headless_game.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+constexpr int kTree1 = 2, kTree2 = 13, kDuck = 19, kPlane = 24;
+using Sounds = std::vector<std::pair<std::string, std::string>>;
+
+// Mission level 1 past its intro, the plane risen to the bottom edge at (427, 484).
+void Fly(HeadlessGame& g) {
+    g.Keys({vk::Return, vk::Return, vk::Return});
+    g.Tick(209);
+}
+
+void ClearTheSky(HeadlessGame& g) {
+    for (int id = 2; id <= 23; ++id)
+        if (TSprite* s = g.Sprite(id)) s->Y = -100000;
+}
+
+void Show(HeadlessGame& g, int id, const char* picture) {
+    g.Image(id).PictureItem = &g.formek.ImageList.FindPicture(picture);
+}
+
+// Puts the obstacle's box centred on the plane's.
+void OnThePlane(HeadlessGame& g, int id) {
+    TImageSprite& plane = g.Image(kPlane);
+    TImageSprite& obstacle = g.Image(id);
+    obstacle.X = plane.X + (plane.Width - obstacle.Width) / 2;
+    obstacle.Y = plane.Y + (plane.Height - obstacle.Height) / 2;
+}
+
+int DrawIndex(HeadlessGame& g, int id) {
+    const std::vector<int> order = g.DrawOrder();
+    return static_cast<int>(std::find(order.begin(), order.end(), id) - order.begin());
+}
+
+}  // namespace
+
+TEST(Obstacles, FallByKindLevelAndScreen) {
+    struct Case {
+        const char* picture;
+        int level;
+        int screen;
+        int crashed;
+        double dy;
+        double dx;  // a duck left of the plane steers towards it
+    };
+    HeadlessGame g("fall");
+    Fly(g);
+    ClearTheSky(g);
+    // The crashed cases last: a crash is never undone.
+    for (const Case& c : {Case{"strom1", 1, ScreenPlaying, 0, 3, 0}, Case{"strom2", 1, ScreenPlaying, 0, 0, 0},
+                          Case{"strom2", 2, ScreenPlaying, 0, 3, 0}, Case{"kachna", 2, ScreenPlaying, 0, 0, 0},
+                          Case{"kachna", 3, ScreenPlaying, 0, 4, 0.3}, Case{"strom1_deform", 1, ScreenPlaying, 0, 3, 0},
+                          Case{"kachna_mrtva", 1, ScreenPlaying, 0, 3, 0}, Case{"strom2_deform", 5, ScreenPlaying, 0, 0, 0},
+                          Case{"strom1", 3, ScreenQuitQuery, 0, 0, 0}, Case{"kachna", 3, ScreenQuitQuery, 0, 0, 0},
+                          Case{"strom2", 3, ScreenLevelDone, 0, 0, 0}, Case{"kachna", 3, ScreenEnding1, 0, 0, 0},
+                          Case{"strom1", 3, ScreenCrashed, 1, 0, 0}, Case{"kachna_mrtva", 3, ScreenCrashed, 1, 0, 0},
+                          Case{"kachna", 3, ScreenCrashed, 1, 4, 0}}) {
+        SCOPED_TRACE(std::string(c.picture) + " level " + std::to_string(c.level) + " screen " +
+                     std::to_string(c.screen));
+        const std::string kind = c.picture;
+        const int id = kind.starts_with("kachna") ? kDuck : kind.starts_with("strom2") ? kTree2 : kTree1;
+        g.S().Level = c.level;
+        g.S().Screen = c.screen;
+        g.S().Crashed = c.crashed;
+        Show(g, id, c.picture);
+        g.Image(id).X = 0;
+        g.Image(id).Y = 100;
+        g.Tick();
+        EXPECT_EQ(g.Image(id).Y, 100 + c.dy);
+        EXPECT_NEAR(g.Image(id).X, c.dx, 1e-9);
+        g.Image(id).Y = -100000;
+    }
+}
+
+TEST(Obstacles, DucksSteerTowardsThePlaneFromLevel3) {
+    struct Case {
+        int level;
+        double fromAim;  // the duck's X less the aim point, 30 pixels right of the plane's X
+        double y;
+        double dx;
+    };
+    HeadlessGame g("steer");
+    Fly(g);
+    ClearTheSky(g);
+    ASSERT_EQ(g.S().PlaneX, 427);
+    ASSERT_EQ(g.S().PlaneY, 484);
+    const double aim = 457;
+    for (const Case& c : {Case{3, -10, 200, 0.3}, Case{3, 10, 200, -0.3}, Case{7, -10, 200, 0.7},
+                          Case{10, -10, 200, 1.0}, Case{3, -0.2, 200, 0},  // within one step: taken back
+                          Case{3, 0.1, 200, -0.3},                          // right of it: may end left of it
+                          Case{2, -10, 200, 0},                             // ducks keep still before level 3
+                          Case{3, -10, -20, 0},                             // not yet below the top edge
+                          Case{3, -200, 481, 0}}) {                         // top not above the plane's
+        SCOPED_TRACE("level " + std::to_string(c.level) + " from aim " + std::to_string(c.fromAim) + " y " +
+                     std::to_string(c.y));
+        g.S().Level = c.level;
+        TImageSprite& duck = g.Image(kDuck);
+        duck.X = aim + c.fromAim;
+        duck.Y = c.y;
+        g.Tick();
+        EXPECT_NEAR(duck.X, aim + c.fromAim + c.dx, 1e-9);
+        EXPECT_EQ(duck.Y, c.y + (c.level > 2 ? 4 : 0));
+        EXPECT_EQ(g.S().Health, 3);
+    }
+}
+
+TEST(Obstacles, ReentryAtTheTopOnlyOnceStrictlyBelowTheScreen) {
+    struct Case {
+        const char* picture;
+        int id;
+        int level;
+        double y;
+        double afterOne, afterTwo;
+    };
+    HeadlessGame g("reentry");
+    Fly(g);
+    ClearTheSky(g);
+    for (const Case& c : {Case{"strom1", kTree1, 1, 597, 600, -600}, Case{"kachna", kDuck, 3, 596, 600, -800},
+                          Case{"strom2", kTree2, 1, 601, -600, -600}}) {  // not moving, yet re-entered
+        SCOPED_TRACE(c.picture);
+        g.S().Level = c.level;
+        g.S().SpawnCount = 0;
+        TImageSprite& obstacle = g.Image(c.id);
+        obstacle.X = 0;
+        obstacle.Y = c.y;
+        g.Tick();
+        EXPECT_EQ(obstacle.Y, c.afterOne);
+        g.Tick();
+        EXPECT_EQ(obstacle.Y, c.afterTwo);
+        EXPECT_EQ(g.S().SpawnCount, 1);
+        EXPECT_GE(obstacle.X, 0);
+        EXPECT_LT(obstacle.X, 800 - obstacle.Width);
+        obstacle.Y = -100000;
+    }
+
+    // A broken tree leaving the screen is counted once more on its way out, then removed.
+    g.S().Level = 1;
+    g.S().SpawnCount = 0;
+    Show(g, 12, "strom1_deform");
+    g.Image(12).X = 0;
+    g.Image(12).Y = 597;
+    g.Tick();
+    ASSERT_NE(g.Sprite(12), nullptr);
+    g.Tick();
+    EXPECT_EQ(g.Sprite(12), nullptr);
+    EXPECT_EQ(g.S().SpawnCount, 1);
+}
+
+TEST(Obstacles, QuotaStopsTheCountEvenWhenSeveralLeaveInOneTick) {
+    HeadlessGame g("quota");
+    Fly(g);
+    ClearTheSky(g);
+    g.S().SpawnCount = 28;
+    for (int id : {2, 3, 4}) {
+        g.Image(id).X = 0;
+        g.Image(id).Y = 599;
+    }
+    g.Tick();
+    EXPECT_EQ(g.S().SpawnCount, 30);
+    EXPECT_EQ(g.Image(2).Y, -600);  // re-entered before the quota was used
+    EXPECT_EQ(g.Image(3).Y, 600);   // made the last re-entry: parked below the screen at once
+    EXPECT_EQ(g.Image(4).Y, 602);   // the quota was used: goes on down
+    g.Tick();
+    EXPECT_EQ(g.S().SpawnCount, 30);
+    EXPECT_EQ(g.Image(2).Y, 600);
+    EXPECT_EQ(g.Image(3).Y, 603);
+    EXPECT_EQ(g.Image(4).Y, 605);
+}
+
+TEST(Obstacles, LevelEndsThreeHundredOneTicksAfterTheLastReentryByALiveTree) {
+    HeadlessGame g("301");
+    Fly(g);
+    ClearTheSky(g);
+    g.S().SpawnCount = 29;
+    g.Image(kTree1).X = 0;
+    g.Image(kTree1).Y = 599;
+    g.Tick();
+    ASSERT_EQ(g.S().SpawnCount, 30);
+    int ticks = 0;
+    while (g.S().LevelPhase != PhaseObstaclesDone && ticks < 400) {
+        g.Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 301);
+    // The kinds that do not move in level 1 wait below the screen.
+    EXPECT_EQ(g.Image(kTree2).Y, 600);
+    EXPECT_EQ(g.Image(kDuck).Y, 600);
+}
+
+TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
+    const Sounds crash = {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}};
+    const Sounds tree = {{"stop", "motor"}, {"play", "motor_ponarazu"}};
+    const Sounds duck = {{"play", "husa"}};
+    auto then = [](Sounds a, const Sounds& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* picture;
+        int id;
+        int health;
+        int after;
+        const char* broken;
+        Sounds sounds;
+    };
+    for (const Case& c : {Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
+                          Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
+                          Case{"kachna", kDuck, 3, 1, "kachna_mrtva", duck},
+                          Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
+                          Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
+                          Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)}}) {
+        SCOPED_TRACE(std::string(c.picture) + " from " + std::to_string(c.health));
+        HeadlessGame g("damage");
+        Fly(g);
+        ClearTheSky(g);
+        g.S().Health = c.health;
+        OnThePlane(g, c.id);
+        g.sounds.clear();
+        g.Tick();
+        EXPECT_EQ(g.S().Health, c.after);
+        EXPECT_EQ(g.PictureOf(c.id), c.broken);
+        EXPECT_EQ(g.S().Crashed, c.after <= 0 ? 1 : 0);
+        EXPECT_EQ(g.S().Screen, c.after <= 0 ? ScreenCrashed : ScreenPlaying);
+        EXPECT_EQ(g.sounds, c.sounds);
+    }
+}
+
+TEST(Obstacles, AnObstacleNeverHurtsTwice) {
+    HeadlessGame g("hurt-once");
+    Fly(g);
+    ClearTheSky(g);
+    OnThePlane(g, kTree1);
+    g.Tick();
+    ASSERT_EQ(g.S().Health, 2);
+    for (int t = 0; t < 10; ++t) {
+        OnThePlane(g, kTree1);
+        g.Tick();
+    }
+    EXPECT_EQ(g.S().Health, 2);
+    EXPECT_EQ(g.PictureOf(kTree1), "strom1_deform");
+}
+
+TEST(Obstacles, AfterTheCrashingHitLaterObstaclesOfTheTickLeaveThePlaneAlone) {
+    HeadlessGame g("hit-order");
+    Fly(g);
+    ClearTheSky(g);
+    g.S().Health = 2;
+    for (int id : {kTree1, kTree1 + 1, kDuck}) OnThePlane(g, id);
+    g.Tick();
+    EXPECT_EQ(g.S().Health, 0);
+    EXPECT_EQ(g.S().Crashed, 1);
+    EXPECT_EQ(g.PictureOf(kTree1), "strom1_deform");
+    EXPECT_EQ(g.PictureOf(kTree1 + 1), "strom1_deform");
+    EXPECT_EQ(g.PictureOf(kDuck), "kachna");
+}
+
+TEST(Obstacles, DeadDuckFallsSlowerUnderThePlaneAndIsRemovedBelowTheScreen) {
+    HeadlessGame g("dead-duck");
+    Fly(g);
+    ClearTheSky(g);
+    g.S().Level = 3;
+    OnThePlane(g, kDuck);
+    g.Tick();
+    ASSERT_EQ(g.PictureOf(kDuck), "kachna_mrtva");
+    EXPECT_EQ(g.Image(kDuck).Z(), 5);  // the hit came after this step's duck rules
+    const double y = g.Image(kDuck).Y;
+    g.Tick();
+    EXPECT_EQ(g.Image(kDuck).Z(), 3);
+    EXPECT_LT(DrawIndex(g, kDuck), DrawIndex(g, kPlane));
+    EXPECT_EQ(g.Image(kDuck).Y, y + 3);
+    EXPECT_EQ(g.S().Health, 1);
+    g.Tick(200);
+    EXPECT_EQ(g.Sprite(kDuck), nullptr);
+}
+
+TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
+    struct Case {
+        int level;
+        int treeLow, treeHigh, duckLow, duckHigh;
+    };
+    HeadlessGame g("reseed");
+    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});  // the endless game
+    g.Tick(209);
+    Show(g, kTree1, "strom1_deform");
+    g.Image(kTree1).Y = 100;
+    g.S().LevelCleared = true;
+    bool firstTick = true;
+    // Level 11 and later: trees at -400, ducks at -700.
+    for (const Case& c : {Case{1, -1400, -401, -1700, -701}, Case{5, -1000, -401, -1300, -701},
+                          Case{10, -500, -401, -800, -701}, Case{11, -400, -400, -700, -700},
+                          Case{12, -400, -400, -700, -700}, Case{25, -400, -400, -700, -700}}) {
+        SCOPED_TRACE(c.level);
+        g.S().Level = c.level;
+        double treeMin = 1e9, treeMax = -1e9, duckMin = 1e9, duckMax = -1e9;
+        for (int t = 0; t < 100; ++t) {
+            if (firstTick) {
+                // A broken tree gets a new X only, and goes on falling.
+                const double brokenX = g.Image(kTree1).X;
+                g.Tick();
+                EXPECT_EQ(g.Image(kTree1).Y, 103);
+                EXPECT_NE(g.Image(kTree1).X, brokenX);
+                firstTick = false;
+            } else {
+                g.Tick();
+            }
+            for (int id = kTree1 + 1; id <= 23; ++id) {
+                TImageSprite& o = g.Image(id);
+                EXPECT_GE(o.X, 0);
+                EXPECT_LT(o.X, 800 - o.Width);
+                if (id < kDuck) {
+                    treeMin = std::min(treeMin, o.Y);
+                    treeMax = std::max(treeMax, o.Y);
+                } else {
+                    duckMin = std::min(duckMin, o.Y);
+                    duckMax = std::max(duckMax, o.Y);
+                }
+            }
+        }
+        EXPECT_GE(treeMin, c.treeLow);
+        EXPECT_LE(treeMax, c.treeHigh);
+        EXPECT_GE(duckMin, c.duckLow);
+        EXPECT_LE(duckMax, c.duckHigh);
+        // The whole range is drawn from.
+        EXPECT_LE(treeMin, c.treeLow + (c.treeHigh - c.treeLow) / 10);
+        EXPECT_GE(treeMax, c.treeHigh - (c.treeHigh - c.treeLow) / 10);
+        EXPECT_LE(duckMin, c.duckLow + (c.duckHigh - c.duckLow) / 10);
+        EXPECT_GE(duckMax, c.duckHigh - (c.duckHigh - c.duckLow) / 10);
+    }
+}
+
+}  // namespace brizolan::testing
