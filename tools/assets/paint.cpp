@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/error.h"
@@ -214,43 +215,142 @@ StoredPicture Opaque(const Canvas& canvas) {
     return picture;
 }
 
-StoredPicture Keyed(int width, int height, const DrawFn& draw, SpriteShadow shadow) {
+namespace {
+
+// A drawing flattened to whole pixels: its colour (un-premultiplied) where it covers a pixel
+// at least half, the key colour elsewhere, and its coverage in [0, 1].
+struct Flat {
+    std::vector<std::uint32_t> Rgb;
+    std::vector<float> Cover;
+    bool Solid(int width, int height, int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               Rgb[static_cast<std::size_t>(y) * width + x] != kKey;
+    }
+};
+
+Flat Flatten(int width, int height, const DrawFn& draw) {
     Canvas body(width, height);
     draw(body.cr());
     cairo_surface_flush(body.surface());
-    cairo_surface_t* mask = nullptr;
-    if (shadow.Strength > 0) {
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        mask = ShadowMask(width, height, identity, draw, shadow.Dx, shadow.Dy, shadow.Blur);
-    }
-    // A 4x4 ordered dither: the shadow's density picks how many of each 16 pixels darken.
-    static constexpr int kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
-    StoredPicture picture{width, height, {}};
-    picture.Rgb.resize(static_cast<std::size_t>(width) * height);
+    Flat flat{std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, kKey),
+              std::vector<float>(static_cast<std::size_t>(width) * height, 0)};
     const unsigned char* data = cairo_image_surface_get_data(body.surface());
     int stride = cairo_image_surface_get_stride(body.surface());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-            std::uint32_t a = p >> 24, out = kKey;
-            if (a >= 128) {
-                out = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    std::uint32_t c = (p >> shift) & 0xFF;
-                    out |= std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
-                }
-                if (out == kKey) out = 0xFE00FE;
-            } else if (mask) {
-                double s = cairo_image_surface_get_data(
-                               mask)[y * cairo_image_surface_get_stride(mask) + x] /
-                           255.0 * shadow.Strength;
-                if (s * 16 > kBayer[(y & 3) * 4 + (x & 3)] + 0.5) out = pal::ShadowTone;
+            std::uint32_t a = p >> 24;
+            std::size_t i = static_cast<std::size_t>(y) * width + x;
+            flat.Cover[i] = static_cast<float>(a / 255.0);
+            if (a < 128) continue;
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                std::uint32_t c = (p >> shift) & 0xFF;
+                out |= std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
             }
-            picture.Rgb[static_cast<std::size_t>(y) * width + x] = out;
+            flat.Rgb[i] = out == kKey ? 0xFE00FE : out;
         }
-    if (mask) cairo_surface_destroy(mask);
+    return flat;
+}
+
+// A 4x4 ordered dither: a density d in [0, 1] sets d * 16 of each 16 pixels.
+constexpr int kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+bool Dithered(double density, int x, int y) {
+    return density * 16 > kBayer[(y & 3) * 4 + (x & 3)] + 0.5;
+}
+
+}  // namespace
+
+StoredPicture Keyed(int width, int height, const DrawFn& draw, SpriteShadow shadow) {
+    Flat flat = Flatten(width, height, draw);
+    StoredPicture picture{width, height, std::move(flat.Rgb)};
+    if (shadow.Strength <= 0) return picture;
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_surface_t* mask =
+        ShadowMask(width, height, identity, draw, shadow.Dx, shadow.Dy, shadow.Blur);
+    const unsigned char* m = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t& out = picture.Rgb[static_cast<std::size_t>(y) * width + x];
+            if (out == kKey && Dithered(m[y * stride + x] / 255.0 * shadow.Strength, x, y))
+                out = pal::ShadowTone;
+        }
+    cairo_surface_destroy(mask);
     return picture;
+}
+
+StoredPicture KeyedRim(int width, int height, const DrawFn& draw, RimShade shade) {
+    Flat flat = Flatten(width, height, draw);
+    StoredPicture picture{width, height, flat.Rgb};
+    // The shade inside: how much the softened drawing thins out from each pixel to the point
+    // (Dx, Dy) down-right of it. Deep inside nothing changes; along the down-right rim it
+    // thins out fully; small bits (leaves, needles) darken only a little.
+    std::vector<float> soft = flat.Cover;
+    BoxBlur(soft, width, height, shade.Soft);
+    auto cover = [&](double fx, double fy) {
+        // Bilinear, nothing outside the box.
+        int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        double tx = fx - x0, ty = fy - y0, sum = 0;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                int x = x0 + i, y = y0 + j;
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                sum += soft[static_cast<std::size_t>(y) * width + x] * (i ? tx : 1 - tx) *
+                       (j ? ty : 1 - ty);
+            }
+        return sum;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t& out = picture.Rgb[static_cast<std::size_t>(y) * width + x];
+            if (out != kKey) {
+                double thinning =
+                    std::clamp(cover(x, y) - cover(x + shade.Dx, y + shade.Dy), 0.0, 1.0);
+                out = Mix(out, pal::ShadowTone, shade.Strength * thinning);
+                if (out == kKey) out = 0xFE00FE;
+                continue;
+            }
+            // Outside: a line right against the outline, and a dithered one beyond it, where
+            // the drawing is more than a small bit.
+            auto solid = [&](int dx, int dy) {
+                return flat.Solid(width, height, x - dx, y - dy) &&
+                       soft[static_cast<std::size_t>(y - dy) * width + (x - dx)] >= 0.6f;
+            };
+            bool first = solid(1, 0) || solid(0, 1) || solid(1, 1);
+            bool second = solid(2, 0) || solid(0, 2) || solid(2, 1) || solid(1, 2) || solid(2, 2);
+            if ((shade.Outside >= 1 && first) ||
+                (shade.Outside >= 2 && second && Dithered(0.5, x, y)))
+                out = pal::ShadowTone;
+        }
+    return picture;
+}
+
+void CheckHitArea(const std::string& name, const StoredPicture& picture, const DrawFn& draw,
+                  int spread) {
+    const int width = picture.Width, height = picture.Height;
+    Flat flat = Flatten(width, height, draw);
+    auto fail = [&](int x, int y, const std::string& what) {
+        throw GameError("the sprite " + name + " at (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ") " + what);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool drawn = picture.At(x, y) != kKey;
+            if (flat.Solid(width, height, x, y)) {
+                if (!drawn) fail(x, y, "leaves a pixel of its drawing the key colour");
+                continue;
+            }
+            bool near = false;
+            for (int j = -spread; j <= spread && !near; ++j)
+                for (int i = -spread; i <= spread && !near; ++i)
+                    near = flat.Solid(width, height, x + i, y + j);
+            if (drawn && !near)
+                fail(x, y,
+                     "has a pixel more than " + std::to_string(spread) +
+                         " px outside its drawing, which would widen its hit area");
+        }
 }
 
 void Blit(StoredPicture& into, const StoredPicture& from, int x, int y) {

@@ -99,6 +99,25 @@ struct SpriteShadow {
 };
 StoredPicture Keyed(int width, int height, const DrawFn& draw, SpriteShadow shadow = {});
 
+// A keyed sprite that takes part in the game's collision test, which counts every pixel that
+// is not the key colour, so it casts no soft shadow around itself. It is shaded on its own
+// down-right rim instead: each of its pixels darkens toward the shadow colour, by up to
+// Strength, as much as the drawing (softened by Soft) thins out from there to the point
+// (Dx, Dy) down and to the right. Outside 1 adds a line of the shadow colour just outside the
+// down-right outline, 2 a dithered second one beyond it; small bits (leaves, needles) get
+// none. So the hit area grows by at most Outside pixels.
+struct RimShade {
+    double Dx = 0, Dy = 0, Soft = 0, Strength = 0;
+    int Outside = 0;  // 0..2
+};
+StoredPicture KeyedRim(int width, int height, const DrawFn& draw, RimShade shade);
+
+// Throws unless the keyed `picture` of `draw` reaches at most `spread` pixels past what the
+// drawing covers at least half (so its hit area is the drawing's, give or take that much), and
+// none of those covered pixels is the key colour.
+void CheckHitArea(const std::string& name, const StoredPicture& picture, const DrawFn& draw,
+                  int spread);
+
 // Copies a picture (e.g. one sprite) into a bigger one at (x, y), keeping the key colour.
 void Blit(StoredPicture& into, const StoredPicture& from, int x, int y);
 

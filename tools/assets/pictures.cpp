@@ -27,20 +27,38 @@ PictureItem Sprite(const char* name, StoredPicture picture, int pw = 0, int ph =
 }  // namespace
 
 std::vector<PictureItem> SpritePictures() {
-    // The shadows all fall the same way, longer for what stands higher.
-    const SpriteShadow tree{6, 6, 2.2, 0.6}, tall{8, 8, 2.8, 0.6}, flier{5, 6, 1.8, 0.5};
+    // The game's collision test counts every pixel that is not the key colour, so what the
+    // plane can hit carries no soft shadow around it: each is shaded on its own down-right
+    // rim, deeper for what stands higher, with at most a thin contact line outside.
+    struct Solid {
+        const char* Name;
+        int Width, Height;
+        void (*Draw)(cairo_t*);
+        RimShade Shade;
+    };
+    const Solid solids[] = {
+        {"strom1", 64, 64, DrawRoundTree, {4, 4, 1.5, 0.6, 2}},
+        {"strom1_deform", 64, 64, DrawRoundTreeBroken, {2, 2, 1, 0.4, 1}},
+        {"strom2", 88, 88, DrawConifer, {4.5, 4.5, 1.5, 0.6, 2}},
+        {"strom2_deform", 88, 88, DrawConiferBroken, {2, 2, 1, 0.4, 1}},
+        {"kachna", 56, 48, DrawDuck, {2, 2, 1, 0.4, 1}},
+        {"kachna_mrtva", 56, 48, DrawDuckHit, {2, 2, 1, 0.4, 1}},
+        {"letadlo", 120, 110, DrawPlane, {2.5, 2.5, 1, 0.4, 1}},
+    };
+    constexpr int kHitSpread = 2;  // how far, at most, a sprite may reach past its drawing
     std::vector<PictureItem> items;
-    items.push_back(Sprite("strom1", Keyed(64, 64, DrawRoundTree, tree)));
-    items.push_back(Sprite("strom1_deform", Keyed(64, 64, DrawRoundTreeBroken, {4, 4, 1.5, 0.5})));
-    items.push_back(Sprite("strom2", Keyed(88, 88, DrawConifer, tall)));
-    items.push_back(Sprite("strom2_deform", Keyed(88, 88, DrawConiferBroken, {4, 4, 1.5, 0.5})));
-    items.push_back(Sprite("kachna", Keyed(56, 48, DrawDuck, flier)));
-    items.push_back(Sprite("kachna_mrtva", Keyed(56, 48, DrawDuckHit, flier)));
-    items.push_back(Sprite("letadlo", Keyed(120, 110, DrawPlane, {4, 5, 1.8, 0.5})));
+    for (const Solid& s : solids) {
+        StoredPicture picture = KeyedRim(s.Width, s.Height, s.Draw, s.Shade);
+        CheckHitArea(s.Name, picture, s.Draw, kHitSpread);
+        items.push_back(Sprite(s.Name, std::move(picture)));
+    }
 
     std::vector<StoredPicture> propeller;
-    for (int k = 0; k < 8; ++k)
-        propeller.push_back(Keyed(22, 8, [k](cairo_t* cr) { DrawPropeller(cr, k * M_PI / 8); }));
+    for (int k = 0; k < 8; ++k) {
+        auto draw = [k](cairo_t* cr) { DrawPropeller(cr, k * M_PI / 8); };
+        propeller.push_back(Keyed(22, 8, draw));
+        CheckHitArea("vrtule", propeller.back(), draw, 0);
+    }
     items.push_back(Sprite("vrtule", Strip(propeller, 8), 22, 8));
 
     std::vector<StoredPicture> explosion;

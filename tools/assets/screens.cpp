@@ -907,19 +907,30 @@ std::vector<PictureItem> Story() {
             Duck(cr, 620, 180, 1.3, -0.4);
             Duck(cr, 90, 60, 1.3, 0.6);
             Plane(cr, 300, 160, 1.3, 10, 0.2);
+            // The damaged engine smokes as in the game: a smoke pattern over the plane at its
+            // (45, 30), turned and scaled with it, its pixels kept square.
+            StoredPicture puff = SmokePattern(12);
+            cairo_surface_t* smoke = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+            cairo_surface_flush(smoke);
+            unsigned char* data = cairo_image_surface_get_data(smoke);
+            const int stride = cairo_image_surface_get_stride(smoke);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    std::uint32_t c = puff.At(x, y);
+                    reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
+                        c == kKey ? 0 : 0xFF000000u | c;
+                }
+            cairo_surface_mark_dirty(smoke);
             cairo_save(cr);
-            cairo_translate(cr, 420, 250);
-            for (int k = 0; k < 3; ++k) {
-                StoredPicture puff = SmokePattern(k * 13);
-                for (int y = 0; y < 32; ++y)
-                    for (int x = 0; x < 32; ++x)
-                        if (puff.At(x, y) != kKey) {
-                            SetColour(cr, puff.At(x, y));
-                            cairo_rectangle(cr, x * 1.2 + k * 6, y * 1.2 + k * 26, 1.2, 1.2);
-                            cairo_fill(cr);
-                        }
-            }
+            cairo_translate(cr, 300 + 60 * 1.3, 160 + 55 * 1.3);
+            cairo_rotate(cr, 0.2);
+            cairo_scale(cr, 1.3, 1.3);
+            cairo_translate(cr, -60 + 45, -55 + 30);
+            cairo_set_source_surface(cr, smoke, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
             cairo_restore(cr);
+            cairo_surface_destroy(smoke);
         }));
     pages.push_back(StoryPage(
         "pribeh_cast_5", "Část 5 – Mraky a přistání",

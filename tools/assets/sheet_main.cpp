@@ -101,7 +101,7 @@ int Run(int argc, char** argv) {
     const Item& ground = items.at("texture");
 
     // The sprites, twice their size, over the ground.
-    StoredPicture sprites{1400, 1000, std::vector<std::uint32_t>(1400 * 1000)};
+    StoredPicture sprites{1400, 1200, std::vector<std::uint32_t>(1400 * 1200)};
     Tile(sprites, ground.Picture);
     int x = 10, y = 10, rowHeight = 0;
     auto place = [&](const std::string& name, int n, int zoom) {
@@ -119,7 +119,7 @@ int Run(int argc, char** argv) {
     x = 10, y += rowHeight + 10, rowHeight = 0;
     for (int n = 0; n < 10; ++n) place("vybuch", n, 1);
     x = 10, y += rowHeight + 10, rowHeight = 0;
-    for (int n = 0; n < 40; ++n) place("Kour", n, 1);
+    for (int n = 0; n < 40; ++n) place("Kour", n, 2);
     x = 10, y += rowHeight + 10, rowHeight = 0;
     for (int n = 0; n < 81; ++n) place("Font1", n, 1);
     WriteFileBytes(prefix + "-sprites.png", EncodePng(sprites));
@@ -137,7 +137,7 @@ int Run(int argc, char** argv) {
     Draw(scene, items.at("kachna_mrtva"), 0, 120, 150);
     Draw(scene, items.at("letadlo"), 0, 340, 330);
     Draw(scene, items.at("vrtule"), 3, 340 + 49, 330 + 21);
-    Draw(scene, items.at("Kour"), 12, 340 + 95, 330 + 60);
+    Draw(scene, items.at("Kour"), 12, 340 + 45, 330 + 30);
     Draw(scene, items.at("letadlo"), 0, 560, 300);
     Draw(scene, items.at("vrtule"), 0, 560 + 49, 300 + 21);
     Draw(scene, items.at("vybuch"), 4, 30, 20);

@@ -1,6 +1,8 @@
 // The sprites: trees, ducks, the plane and its propeller, the explosion, smoke and cloud.
 // Each is drawn in its own pixel box with light from the upper left; the shadows are added
-// when a sprite is flattened (Keyed) or placed into a full picture (DrawShadowed).
+// when a sprite is flattened (Keyed; what the plane can hit is rim-shaded by KeyedRim instead)
+// or placed into a full picture (DrawShadowed).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -1070,19 +1072,71 @@ StoredPicture DitheredPuffs(int width, int height, const std::vector<Puff>& puff
 }  // namespace
 
 StoredPicture SmokePattern(int frame) {
-    // Three puffs a third of the cycle apart: each is born small and dark at the top, grows,
-    // pales and thins out as it drifts down behind the plane, and the next takes its place.
-    std::vector<Puff> puffs;
+    // The damaged engine puffs: the game draws the cell at (45, 30) of the plane, so the
+    // cowling ends at y = 12 and the engine's middle is x = 15. Three puffs a third of the
+    // cycle apart, each born small, dense and sooty over the cowling, swelling as it is
+    // blown back along the fuselage and spread over the wing roots by the propeller's wash,
+    // paling, its billows drifting apart and thinning out until, nearly the cell's width, it
+    // is gone; pattern 39 runs on into 0.
+    constexpr int kSize = 32;
+    auto smooth = [](double a, double b, double v) {
+        double t = std::clamp((v - a) / (b - a), 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    struct Billow {
+        double X, Y, R, Rim, Fade, Age;
+        double PuffX, PuffY, PuffR;
+    };
+    std::vector<Billow> billows;
     for (int k = 0; k < 3; ++k) {
-        double p = std::fmod(frame / 40.0 + k / 3.0, 1.0);
-        double x = 16 + 3.0 * std::sin(2 * M_PI * p + k * 2.1);
-        double y = 7 + p * 14;
-        double r = 5 + p * 8.5;
-        double density = p < 0.1 ? p / 0.1 : 1.15 * (1 - std::pow((p - 0.1) / 0.9, 1.5));
-        puffs.push_back({x, y, r, std::min(1.0, density), Mix(0x8C8884, 0xD8D4D0, p),
-                         Mix(0x3A3836, 0x8A8682, p)});
+        double age = std::fmod(frame / 40.0 + k / 3.0, 1.0);
+        Random random(510 + k);
+        double cx = 15.5 + 1.5 * std::sin(2 * M_PI * age + k * 2.1) + 1.5 * age;
+        double cy = 7 + 12 * age;
+        double r = 3.5 + 10.5 * std::pow(age, 0.6);
+        double fade = std::min(1.0, age / 0.05) * (1 - smooth(0.5, 1, age));
+        // A middle billow and a ring of smaller ones round it, wider than long.
+        billows.push_back({cx, cy, r * 0.75, 0.2 + 0.4 * age, fade, age, cx, cy, r});
+        for (int j = 0; j < 5; ++j) {
+            double a = 2 * M_PI * j / 5 + random.Range(-0.4, 0.4) + 0.8 * age;
+            double d = r * (0.45 + 0.25 * age);
+            billows.push_back({cx + std::cos(a) * d * 1.3, cy + std::sin(a) * d * 0.9,
+                               r * random.Range(0.45, 0.6), 0.2 + 0.4 * age, fade, age, cx, cy, r});
+        }
     }
-    return DitheredPuffs(32, 32, puffs, 501);
+    // Oldest first, so that a younger puff can lie over an older one.
+    std::stable_sort(billows.begin(), billows.end(),
+                     [](const Billow& a, const Billow& b) { return a.Age > b.Age; });
+    StoredPicture picture{
+        kSize, kSize, std::vector<std::uint32_t>(static_cast<std::size_t>(kSize) * kSize, kKey)};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            double best = 0, owner = 2;
+            std::uint32_t colour = kKey;
+            for (const Billow& b : billows) {
+                double dx = (x + 0.5 - b.X) / b.R, dy = (y + 0.5 - b.Y) / b.R;
+                double d = std::sqrt(dx * dx + dy * dy);
+                double churn = Noise((x - b.X) / 2.5, (y - b.Y) / 2.5 + b.Age * 2, 64, 503) - 0.5;
+                double density = std::clamp((1 - d + 0.3 * churn) / b.Rim, 0.0, 1.0) * b.Fade;
+                // A younger puff lies over an older one where it is at least half there.
+                if (density > best || (density >= 0.5 && b.Age < owner)) {
+                    best = std::max(best, density);
+                    owner = b.Age;
+                    // Sooty when fresh, greyer when old; lit up-left, each billow a little.
+                    double px = (x + 0.5 - b.PuffX) / b.PuffR, py = (y + 0.5 - b.PuffY) / b.PuffR;
+                    double shade = std::clamp(0.45 + 0.3 * (px + py) + 0.25 * (dx + dy), 0.0, 1.0);
+                    colour =
+                        Mix(Mix(0x55514D, 0x9D9892, b.Age), Mix(0x141312, 0x4E4A46, b.Age), shade);
+                }
+            }
+            // A soft edge inside the cell, so that nothing is cut off straight.
+            auto inset = [](double v) { return std::clamp((v + 0.5) / 2.5, 0.0, 1.0); };
+            best *= inset(x) * inset(kSize - 1 - x) * inset(y) * inset(kSize - 1 - y);
+            if (best * 16 > kBayer4[(y & 3) * 4 + (x & 3)] + 0.5)
+                picture.Rgb[static_cast<std::size_t>(y) * kSize + x] =
+                    colour == kKey ? 0xFE00FE : colour;
+        }
+    return picture;
 }
 
 StoredPicture CloudPicture() {
