@@ -1,6 +1,8 @@
 #include "app/formek.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "game/screens.h"
 #include "game/text_lines.h"
@@ -110,21 +112,30 @@ void TFormek::FormCreate() {
 void TFormek::DXTimerTimer(int LagCount) {
     GameState& s = game.State;
     Surface& surface = DXDraw.surface();
-    auto drawFull = [&](const std::string& name) { ImageList.FindPicture(name).DrawPattern(surface, 0, 0, 0); };
+    auto drawFull = [&](std::string_view name) {
+        ImageList.FindPicture(name).DrawPattern(surface, 0, 0, 0);
+    };
+    // "pribeh_cast_" and a level number, written into a buffer of the tick: no allocation.
+    char story[32];
+    auto storyName = [&](int level) {
+        const int length = std::snprintf(story, sizeof story, "pribeh_cast_%d", level);
+        return std::string_view(story, static_cast<std::size_t>(length));
+    };
 
     if (!DXDraw.SurfaceReady()) return;
     DXInput.PollInput();
     DXSpriteEngine.MoveAll(LagCount);
     DXSpriteEngine.RemoveDead();
-    ClearSurface(surface, 0);
+    // Left out when the sprites paint every pixel anyway (the menu backdrop, the ground).
+    if (!DXSpriteEngine.CoversSurface()) ClearSurface(surface, 0);
     DXSpriteEngine.DrawAll();
     DrawTextLines(game);
 
     // The picture overlays of the current screen.
     if (s.ShowAuthors) drawFull("autori");
     if (s.Screen == ScreenLevelDone && s.GameMode == ModeMission && s.Level < 5)
-        drawFull("pribeh_cast_" + std::to_string(s.Level + 1));
-    if (s.Screen == ScreenStory) drawFull("pribeh_cast_" + std::to_string(s.Level));
+        drawFull(storyName(s.Level + 1));
+    if (s.Screen == ScreenStory) drawFull(storyName(s.Level));
     if (s.Screen == ScreenEnding1) drawFull("zaver_1");
     if (s.Screen == ScreenEnding2) drawFull("zaver_2");
     if (s.GameMode == ModeMission && s.Level == 5 && (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed))

@@ -1,34 +1,111 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "platform/data_file.h"
 #include "platform/error.h"
 
 namespace brizolan {
 
+namespace {
+
+// Threads that decode or ready a list's pictures; more gain little, and each holds a picture's
+// worth of decoding buffers.
+constexpr std::size_t kPictureThreads = 4;
+
+// Runs work(i) for every i of order on up to kPictureThreads threads (the calling one among
+// them), each taking the next i not yet taken. Every i is independent of the others; the
+// first failure in the order of i is raised once all are done.
+template <class Work>
+void ForEachPicture(const std::vector<std::size_t>& order, const Work& work) {
+    std::vector<std::exception_ptr> failures(order.size());
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t k = next++; k < order.size(); k = next++) {
+            try {
+                work(order[k]);
+            } catch (...) {
+                failures[order[k]] = std::current_exception();
+            }
+        }
+    };
+    {
+        const std::size_t threads = std::min<std::size_t>(
+            {std::max(1u, std::thread::hardware_concurrency()), kPictureThreads, order.size()});
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(run);
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones there are do the rest
+            }
+        }
+        run();
+    }  // the helpers are joined here
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+// Indices of the items, the largest first, so that none is left to be done alone at the end.
+template <class Size>
+std::vector<std::size_t> LargestFirst(std::size_t count, const Size& size) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
+    return order;
+}
+
+}  // namespace
+
 void TPictureCollectionItem::Prepare() {
     const int w = Picture.Width, h = Picture.Height;
-    const int iw = ItemWidth(), ih = ItemHeight();
-    if (iw == w && ih == h) {
+    if (ItemWidth() == w && ItemHeight() == h) {
         patternColumns_ = patternRows_ = 1;
-    } else if (iw <= 0 || ih <= 0 || iw + SkipWidth <= 0 || ih + SkipHeight <= 0) {
+    } else if (ItemWidth() <= 0 || ItemHeight() <= 0 || ItemWidth() + SkipWidth <= 0 ||
+               ItemHeight() + SkipHeight <= 0) {
         patternColumns_ = patternRows_ = 0;
     } else {
-        patternColumns_ = (w + SkipWidth) / (iw + SkipWidth);
-        patternRows_ = (h + SkipHeight) / (ih + SkipHeight);
+        patternColumns_ = (w + SkipWidth) / (ItemWidth() + SkipWidth);
+        patternRows_ = (h + SkipHeight) / (ItemHeight() + SkipHeight);
     }
     maskStride_ = (w + 63) / 64;
-    mask_.assign(static_cast<std::size_t>(maskStride_) * h, 0);
+    mask_.resize(static_cast<std::size_t>(maskStride_) * h);
     const std::uint32_t key = TransparentColor & 0xFFFFFF;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (Picture.At(x, y) != key)
-                mask_[static_cast<std::size_t>(y) * maskStride_ + (x >> 6)] |= std::uint64_t{1}
-                                                                               << (x & 63);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = Picture.Rgb.data() + static_cast<std::size_t>(y) * w;
+        for (int i = 0; i < maskStride_; ++i) {
+            const int x0 = i * 64, count = std::min(64, w - x0);
+            std::uint64_t word = 0;
+            for (int b = 0; b < count; ++b) word |= std::uint64_t{row[x0 + b] != key} << b;
+            mask_[static_cast<std::size_t>(y) * maskStride_ + i] = word;
+        }
+    }
+    const int iw = ItemWidth(), ih = ItemHeight();
+    patternFull_.assign(static_cast<std::size_t>(PatternTotal()), true);
+    for (int n = 0; n < PatternTotal(); ++n)
+        for (int py = 0; py < ih && patternFull_[n]; ++py)
+            for (int px = 0; px < iw; px += 64) {
+                const int count = std::min(64, iw - px);
+                const std::uint64_t all =
+                    count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+                if (MaskBits(n, px, py) != all) {
+                    patternFull_[n] = false;
+                    break;
+                }
+            }
     readied_ = false;
+}
+
+bool TPictureCollectionItem::PatternOpaque(int n) const {
+    if (n < 0 || n >= PatternTotal()) return false;
+    return !Transparent || patternFull_[n];
 }
 
 Rect TPictureCollectionItem::PatternRect(int n) const {
@@ -47,9 +124,7 @@ bool TPictureCollectionItem::Opaque(int n, int px, int py) const {
 std::uint64_t TPictureCollectionItem::PictureBits(int x, int y) const {
     // 64 bits of picture row y from column x on; x may be negative or past the end.
     const std::uint64_t* row = mask_.data() + static_cast<std::size_t>(y) * maskStride_;
-    auto word = [&](int i) -> std::uint64_t {
-        return (i >= 0 && i < maskStride_) ? row[i] : 0;
-    };
+    auto word = [&](int i) -> std::uint64_t { return (i >= 0 && i < maskStride_) ? row[i] : 0; };
     const int wi = x >= 0 ? x / 64 : -((63 - x) / 64);
     const int shift = x - wi * 64;
     std::uint64_t lo = word(wi) >> shift;
@@ -71,30 +146,158 @@ std::uint64_t TPictureCollectionItem::MaskBits(int n, int px, int py) const {
     return bits;
 }
 
+namespace {
+
+// A row of several runs averaging fewer columns than this is drawn by its mask in one pass
+// instead of one copy per run: a copy call costs more than that many pixels selected by mask.
+constexpr int kSelectColumnsPerRun = 64;
+
+// Eight pixels at a time; the compiler maps these onto the machine's vector registers.
+using PixelLanes = Pixel __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+inline PixelLanes Load(const Pixel* p) {
+    PixelLanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(Pixel* p, const PixelLanes& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Copies a run of pixels. Copying a pixel twice gives the same pixel, so each size class
+// copies a fixed number of lane groups from both ends, overlapping in the middle: the runs of
+// a sprite go without a loop or a call.
+inline void CopyRun(Pixel* to, const Pixel* from, int n) {
+    auto lanes = [&](int i) { Store(to + i, Load(from + i)); };
+    if (n <= kLanes) {
+        if (n >= 4) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, sizeof head);
+            std::memcpy(&tail, from + n - 4, sizeof tail);
+            std::memcpy(to, &head, sizeof head);
+            std::memcpy(to + n - 4, &tail, sizeof tail);
+        } else {
+            for (int i = 0; i < n; ++i) to[i] = from[i];
+        }
+    } else if (n <= 2 * kLanes) {
+        lanes(0);
+        lanes(n - kLanes);
+    } else if (n <= 4 * kLanes) {
+        lanes(0);
+        lanes(kLanes);
+        lanes(n - 2 * kLanes);
+        lanes(n - kLanes);
+    } else if (n <= 8 * kLanes) {
+        for (int i = 0; i < 4; ++i) lanes(i * kLanes);
+        for (int i = 4; i > 0; --i) lanes(n - i * kLanes);
+    } else {
+        std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(Pixel));
+    }
+}
+
+// Copies the drawn pixels of a row and keeps the others: to = (from & drawn) | (to & ~drawn).
+// Doing it twice gives the same row, so the last group of lanes may overlap the one before.
+inline void SelectRow(Pixel* to, const Pixel* from, const Pixel* drawn, int n) {
+    if (n >= kLanes) {
+        auto group = [&](int i) {
+            const PixelLanes m = Load(drawn + i);
+            Store(to + i, (Load(from + i) & m) | (Load(to + i) & ~m));
+        };
+        int i = 0;
+        for (; i + kLanes <= n; i += kLanes) group(i);
+        if (i < n) group(n - kLanes);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        to[i] = static_cast<Pixel>((from[i] & drawn[i]) | (to[i] & ~drawn[i]));
+}
+
+constexpr int kFullWeight = 32;  // the weight of the pattern alone
+
+// Each colour field becomes (src x a + dst x (32 - a)) / 32, rounded down. The largest
+// product, 63 x 32, fits in 16 bits, so eight pixels are mixed at once.
+template <class T>
+inline T Mix565(T src, T dst, T a) {
+    const T b = kFullWeight - a;
+    const T red = ((src >> 11) * a + (dst >> 11) * b) >> 5;
+    const T green = (((src >> 5) & 0x3F) * a + ((dst >> 5) & 0x3F) * b) >> 5;
+    const T blue = ((src & 0x1F) * a + (dst & 0x1F) * b) >> 5;
+    return (red << 11) | (green << 5) | blue;
+}
+
+// Mixes a row of source pixels into the surface with weight a of 32 for the source, leaving
+// the surface pixels where keep is all ones.
+inline void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
+    int i = 0;
+    const PixelLanes weight = PixelLanes{} + a;
+    for (; i + kLanes <= n; i += kLanes) {
+        const PixelLanes d = Load(to + i), k = Load(keep + i);
+        Store(to + i, (Mix565(Load(src + i), d, weight) & ~k) | (d & k));
+    }
+    for (; i < n; ++i)
+        if (!keep[i]) to[i] = static_cast<Pixel>(Mix565<unsigned>(src[i], to[i], a));
+}
+
+}  // namespace
+
+int TPictureCollectionItem::NextEdge(int x0, int x, int width, int y, bool drawn) const {
+    // The first column from x on, within width, whose pixel is drawn (or keyed), 64 at a time.
+    while (x < width) {
+        const int count = std::min(64, width - x);
+        std::uint64_t bits = PictureBits(x0 + x, y);
+        if (!drawn) bits = ~bits;
+        if (count < 64) bits &= (std::uint64_t{1} << count) - 1;
+        if (bits) return x + std::countr_zero(bits);
+        x += count;
+    }
+    return width;
+}
+
 void TPictureCollectionItem::Ready() {
     const int w = Picture.Width, h = Picture.Height;
     pixels_.resize(static_cast<std::size_t>(w) * h);
     for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = ToPixel(Picture.Rgb[i]);
     runs_.clear();
-    runIndex_.clear();
-    const int columns = patternColumns_, iw = ItemWidth(), step = iw + SkipWidth;
-    runIndex_.reserve(static_cast<std::size_t>(h) * columns + 1);
-    for (int y = 0; y < h; ++y) {
-        for (int c = 0; c < columns; ++c) {
-            runIndex_.push_back(static_cast<std::uint32_t>(runs_.size()));
-            const int x0 = c * step;
-            int x = 0;
-            while (x < iw) {
-                while (x < iw && KeyAt(x0 + x, y)) ++x;
+    packed_.clear();
+    spans_.clear();
+    const int total = PatternTotal(), iw = ItemWidth(), ih = ItemHeight();
+    spans_.reserve(static_cast<std::size_t>(total) * ih);
+    patternSelect_.assign(static_cast<std::size_t>(total), false);
+    bool anySelect = false;
+    for (int n = 0; n < total; ++n) {
+        const Rect r = PatternRect(n);
+        for (int row = 0; row < ih; ++row) {
+            const int y = r.Top + row;
+            RowSpan span{static_cast<std::uint32_t>(runs_.size()), 0, 0, 0, false};
+            for (int x = 0; x < iw;) {
+                x = NextEdge(r.Left, x, iw, y, true);
                 const int start = x;
-                while (x < iw && !KeyAt(x0 + x, y)) ++x;
-                if (x > start)
-                    runs_.push_back({static_cast<std::uint16_t>(start),
-                                     static_cast<std::uint16_t>(x - start)});
+                x = NextEdge(r.Left, x, iw, y, false);
+                if (x == start) continue;
+                if (span.Runs == 0) span.Left = static_cast<std::uint16_t>(start);
+                span.Right = static_cast<std::uint16_t>(x);
+                ++span.Runs;
+                runs_.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(start),
+                                 static_cast<std::uint16_t>(x - start),
+                                 static_cast<std::uint32_t>(packed_.size())});
+                const Pixel* from = pixels_.data() + static_cast<std::size_t>(y) * w + r.Left;
+                packed_.insert(packed_.end(), from + start, from + x);
             }
+            span.Select =
+                span.Runs > 1 && span.Right - span.Left < span.Runs * kSelectColumnsPerRun;
+            if (span.Select) patternSelect_[n] = anySelect = true;
+            spans_.push_back(span);
         }
     }
-    runIndex_.push_back(static_cast<std::uint32_t>(runs_.size()));
+    stretched_.Pattern = -1;
+    drawnMask_.clear();
+    if (anySelect) {
+        drawnMask_.resize(pixels_.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                drawnMask_[static_cast<std::size_t>(y) * w + x] = KeyAt(x, y) ? 0 : 0xFFFF;
+    }
     readied_ = true;
 }
 
@@ -106,68 +309,114 @@ void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) 
     const int sx1 = std::min(iw, surface.Width() - x), sy1 = std::min(ih, surface.Height() - y);
     if (sx0 >= sx1 || sy0 >= sy1) return;
     const Rect src = PatternRect(n);
-    const int column = n % patternColumns_;
-    const int w = Picture.Width;
-    for (int sy = sy0; sy < sy1; ++sy) {
-        const int py = src.Top + sy;
-        const Pixel* from = pixels_.data() + static_cast<std::size_t>(py) * w + src.Left;
-        Pixel* to = surface.Row(y + sy) + x;
-        if (!Transparent) {
-            std::memcpy(to + sx0, from + sx0, static_cast<std::size_t>(sx1 - sx0) * sizeof(Pixel));
+    const int w = Picture.Width, stride = surface.Width(), rows = sy1 - sy0;
+    // Row by row: the pattern row in the picture, and where column 0 of the pattern lands on
+    // the surface (an offset, as it may lie left of the surface).
+    std::size_t from = static_cast<std::size_t>(src.Top + sy0) * w + src.Left;
+    std::ptrdiff_t to = static_cast<std::ptrdiff_t>(y + sy0) * stride + x;
+    Pixel* const surfacePixels = surface.Pixels().data();
+    if (!Transparent) {
+        for (int r = 0; r < rows; ++r, from += w, to += stride)
+            std::memcpy(surfacePixels + to + sx0, pixels_.data() + from + sx0,
+                        static_cast<std::size_t>(sx1 - sx0) * sizeof(Pixel));
+        return;
+    }
+    const RowSpan* span = spans_.data() + static_cast<std::size_t>(n) * ih + sy0;
+    if (sx0 == 0 && sx1 == iw && !patternSelect_[n]) {
+        // No column cut off and no row drawn by the mask: the runs of the visible rows as
+        // they are, one after another.
+        const Run* run = runs_.data() + span[0].FirstRun;
+        const Run* end = runs_.data() + span[rows - 1].FirstRun + span[rows - 1].Runs;
+        const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(y) * stride + x;
+        for (; run != end; ++run)
+            CopyRun(surfacePixels + corner + static_cast<std::ptrdiff_t>(run->Row) * stride +
+                        run->Start,
+                    packed_.data() + run->Packed, run->Length);
+        return;
+    }
+    for (int r = 0; r < rows; ++r, ++span, from += w, to += stride) {
+        const RowSpan row = *span;
+        if (row.Select) {
+            const int a = std::max<int>(row.Left, sx0), b = std::min<int>(row.Right, sx1);
+            if (a < b)
+                SelectRow(surfacePixels + to + a, pixels_.data() + from + a,
+                          drawnMask_.data() + from + a, b - a);
             continue;
         }
-        const std::size_t cell = static_cast<std::size_t>(py) * patternColumns_ + column;
-        for (std::uint32_t i = runIndex_[cell], e = runIndex_[cell + 1]; i < e; ++i) {
-            const int a = std::max<int>(runs_[i].Start, sx0);
-            const int b = std::min<int>(runs_[i].Start + runs_[i].Length, sx1);
-            if (a < b) std::memcpy(to + a, from + a, static_cast<std::size_t>(b - a) * sizeof(Pixel));
+        const Run* run = runs_.data() + row.FirstRun;
+        for (const Run* end = run + row.Runs; run != end; ++run) {
+            const int a = std::max<int>(run->Start, sx0),
+                      b = std::min<int>(run->Start + run->Length, sx1);
+            if (a < b)
+                CopyRun(surfacePixels + to + a, packed_.data() + run->Packed + (a - run->Start),
+                        b - a);
         }
     }
 }
 
-namespace {
-
-// Mixes two RGB565 pixels with weight a of 32 for the first: the green field is moved apart
-// from red and blue so that one multiply handles all three.
-inline Pixel Mix565(Pixel src, Pixel dst, std::uint32_t a) {
-    std::uint32_t s = (src | static_cast<std::uint32_t>(src) << 16) & 0x07E0F81F;
-    std::uint32_t d = (dst | static_cast<std::uint32_t>(dst) << 16) & 0x07E0F81F;
-    std::uint32_t m = (d + (((s - d) * a) >> 5)) & 0x07E0F81F;
-    return static_cast<Pixel>(m | m >> 16);
+void TPictureCollectionItem::GatherRow(int py, const int* columns, int count, Pixel* pixels,
+                                       Pixel* keep) const {
+    const Pixel* row = pixels_.data() + static_cast<std::size_t>(py) * Picture.Width;
+    const std::uint64_t* bits = mask_.data() + static_cast<std::size_t>(py) * maskStride_;
+    const std::uint64_t keyed = Transparent ? 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        const int px = columns[i];
+        pixels[i] = row[px];
+        // 0 - 1 is all ones: a keyed pixel of a Transparent item keeps what lies beneath.
+        keep[i] = static_cast<Pixel>(0 - (keyed & ~(bits[px >> 6] >> (px & 63))));
+    }
 }
 
-}  // namespace
-
-void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int n, int alpha) const {
+void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int n,
+                                         int alpha) const {
     if (n < 0 || n >= PatternTotal() || alpha <= 0 || !readied_) return;
     const int dw = dest.Width(), dh = dest.Height();
     if (dw <= 0 || dh <= 0) return;
-    const std::uint32_t a = static_cast<std::uint32_t>(std::min(alpha, 255) + 4) >> 3;  // 0..32
+    const Pixel a = static_cast<Pixel>((std::min(alpha, 255) + 4) >> 3);  // 0..32
     const int iw = ItemWidth(), ih = ItemHeight();
     const Rect src = PatternRect(n);
     const int x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, surface.Width());
     const int y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, surface.Height());
     if (x0 >= x1 || y0 >= y1) return;
-    // Source column of each destination column, computed once per call.
-    int columns[1024];
-    std::vector<int> many;
-    int* sx = columns;
-    if (x1 - x0 > 1024) {
-        many.resize(x1 - x0);
-        sx = many.data();
-    }
-    for (int x = x0; x < x1; ++x)
-        sx[x - x0] = src.Left + static_cast<int>(static_cast<std::int64_t>(x - dest.Left) * iw / dw);
-    const int w = Picture.Width;
-    for (int y = y0; y < y1; ++y) {
-        const int py = src.Top + static_cast<int>(static_cast<std::int64_t>(y - dest.Top) * ih / dh);
-        const Pixel* from = pixels_.data() + static_cast<std::size_t>(py) * w;
-        Pixel* to = surface.Row(y);
-        for (int x = x0; x < x1; ++x) {
-            const int px = sx[x - x0];
-            if (Transparent && KeyAt(px, py)) continue;
-            to[x] = Mix565(from[px], to[x], a);
+    auto sourceColumn = [&](int x) {
+        return src.Left + static_cast<int>(static_cast<std::int64_t>(x) * iw / dw);
+    };
+    auto sourceRow = [&](int y) {
+        return src.Top + static_cast<int>(static_cast<std::int64_t>(y) * ih / dh);
+    };
+    const int count = x1 - x0;
+
+    // Stretched once for its size and kept; a rectangle too large to keep is stretched row by
+    // row as it is drawn.
+    constexpr std::int64_t kStretchedLimit = 1 << 18;  // pixels
+    if (static_cast<std::int64_t>(dw) * dh <= kStretchedLimit) {
+        Stretched& st = stretched_;
+        if (st.Pattern != n || st.Width != dw || st.Height != dh || st.Transparent != Transparent) {
+            std::vector<int> columns(static_cast<std::size_t>(dw));
+            for (int x = 0; x < dw; ++x) columns[x] = sourceColumn(x);
+            st.Pixels.resize(static_cast<std::size_t>(dw) * dh);
+            st.Keep.resize(st.Pixels.size());
+            for (int y = 0; y < dh; ++y)
+                GatherRow(sourceRow(y), columns.data(), dw,
+                          st.Pixels.data() + static_cast<std::size_t>(y) * dw,
+                          st.Keep.data() + static_cast<std::size_t>(y) * dw);
+            st.Pattern = n;
+            st.Width = dw;
+            st.Height = dh;
+            st.Transparent = Transparent;
         }
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y - dest.Top) * dw + (x0 - dest.Left);
+            BlendRow(surface.Row(y) + x0, st.Pixels.data() + at, st.Keep.data() + at, count, a);
+        }
+        return;
+    }
+    std::vector<int> columns(static_cast<std::size_t>(count));
+    std::vector<Pixel> pixels(columns.size()), keep(columns.size());
+    for (int x = x0; x < x1; ++x) columns[x - x0] = sourceColumn(x - dest.Left);
+    for (int y = y0; y < y1; ++y) {
+        GatherRow(sourceRow(y - dest.Top), columns.data(), count, pixels.data(), keep.data());
+        BlendRow(surface.Row(y) + x0, pixels.data(), keep.data(), count, a);
     }
 }
 
@@ -191,13 +440,20 @@ std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& rec
 
 void TDXImageList::LoadDataFile(const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
-    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
-    for (const PictureRecord& record : ParsePictureFile(bytes)) loaded.push_back(MakePictureItem(record));
+    const std::vector<PictureRecord> records = ParsePictureFile(bytes);
+    // Decoding the pictures is most of the start-up; they are decoded side by side. The items
+    // are added in the file's order, and a failure leaves the list as it was.
+    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded(records.size());
+    ForEachPicture(
+        LargestFirst(records.size(), [&](std::size_t i) { return records[i].Png.size(); }),
+        [&](std::size_t i) { loaded[i] = MakePictureItem(records[i]); });
     Clear();
     for (auto& item : loaded) Add(std::move(item));
 }
 
-void TDXImageList::Add(const PictureRecord& record) { Add(MakePictureItem(record)); }
+void TDXImageList::Add(const PictureRecord& record) {
+    Add(MakePictureItem(record));
+}
 
 void TDXImageList::Add(std::unique_ptr<TPictureCollectionItem> item) {
     if (ready_) item->Ready();
@@ -221,7 +477,9 @@ TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) const {
 }
 
 void TDXImageList::ReadyAll() {
-    for (auto& item : items_) item->Ready();
+    ForEachPicture(
+        LargestFirst(items_.size(), [&](std::size_t i) { return items_[i]->Picture.Rgb.size(); }),
+        [&](std::size_t i) { items_[i]->Ready(); });
     ready_ = true;
 }
 

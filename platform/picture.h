@@ -16,7 +16,7 @@ namespace brizolan {
 struct PictureRecord;
 
 class TPictureCollectionItem {
-public:
+  public:
     std::string Name;
     StoredPicture Picture;
     int PatternWidth = 0, PatternHeight = 0;
@@ -38,6 +38,9 @@ public:
     // 64 mask bits of pattern n's row py from column px on (bit i = column px + i); columns
     // outside the pattern give 0 bits.
     std::uint64_t MaskBits(int n, int px, int py) const;
+    // Whether DrawPattern of pattern n paints every pixel of its rectangle: the item is not
+    // Transparent, or the pattern holds no pixel of the key colour.
+    bool PatternOpaque(int n) const;
 
     // Converts the picture to the surface format and precomputes the runs of drawn pixels.
     // The list does this when the surface is made and again after it was lost.
@@ -53,27 +56,55 @@ public:
     // Cuts the picture into patterns and builds the key mask; called once the fields are set.
     void Prepare();
 
-private:
+  private:
     struct Run {
-        std::uint16_t Start;   // column in the pattern
+        std::uint16_t Row;    // row in the pattern
+        std::uint16_t Start;  // column in the pattern
         std::uint16_t Length;
+        std::uint32_t Packed;  // where its pixels begin in packed_
+    };
+    // The drawn pixels of one row of one pattern.
+    struct RowSpan {
+        std::uint32_t FirstRun;
+        std::uint16_t Runs;
+        std::uint16_t Left, Right;  // from the first drawn column to past the last
+        bool Select;                // many short runs: drawn by the row mask instead of run by run
     };
     int patternColumns_ = 0, patternRows_ = 0;
     std::vector<std::uint64_t> mask_;  // picture rows of (Width + 63) / 64 words
     int maskStride_ = 0;
+    std::vector<bool> patternFull_;  // per pattern: no pixel of the key colour
     bool readied_ = false;
-    std::vector<Pixel> pixels_;            // the picture in the surface format
-    std::vector<Run> runs_;                // drawn runs, per (picture row, pattern column)
-    std::vector<std::uint32_t> runIndex_;  // first run of each (row, column); one extra at the end
+    std::vector<Pixel> pixels_;        // the picture in the surface format
+    std::vector<Run> runs_;            // drawn runs, pattern by pattern, row by row
+    std::vector<Pixel> packed_;        // the pixels of the runs one after another, so that a
+                                       // sprite's drawing reads only the pixels it draws
+    std::vector<RowSpan> spans_;       // per (pattern, pattern row)
+    std::vector<bool> patternSelect_;  // per pattern: some row is drawn by the mask
+    std::vector<Pixel> drawnMask_;     // 0xFFFF where a pixel is drawn, 0 where keyed; only when
+                                       // some row is drawn by the mask
+    // Pattern n stretched to Width x Height as DrawBlended last drew it, with all ones in Keep
+    // where the surface pixel stays; drawing it at that size again (a cloud in every tick)
+    // only mixes.
+    struct Stretched {
+        int Pattern = -1, Width = 0, Height = 0;
+        bool Transparent = false;
+        std::vector<Pixel> Pixels, Keep;
+    };
+    mutable Stretched stretched_;
+    // The pattern pixels nearest to count destination columns of one destination row, and
+    // all ones where they are keyed.
+    void GatherRow(int py, const int* columns, int count, Pixel* pixels, Pixel* keep) const;
 
     bool KeyAt(int x, int y) const {
         return !(mask_[static_cast<std::size_t>(y) * maskStride_ + (x >> 6)] >> (x & 63) & 1);
     }
     std::uint64_t PictureBits(int x, int y) const;
+    int NextEdge(int x0, int x, int width, int y, bool drawn) const;
 };
 
 class TDXImageList {
-public:
+  public:
     // Empties the list and reads the items of the data file in the file's order; throws
     // GameError "Cannot open file %s" or "Invalid stream format". Nothing changes on failure.
     void LoadDataFile(const std::string& fileName);
@@ -94,7 +125,7 @@ public:
     std::size_t Count() const { return items_.size(); }
     TPictureCollectionItem& Item(std::size_t i) const { return *items_[i]; }
 
-private:
+  private:
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
     NameMap<TPictureCollectionItem> byName_;
     bool ready_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace brizolan {
@@ -22,7 +23,25 @@ Rect TSprite::BoxRect() const {
     return {x, y, x + Width, y + Height};
 }
 
-bool TSprite::TestHit(TSprite&) { return true; }
+bool TSprite::TestHit(TSprite&) {
+    return true;
+}
+
+bool TSprite::Covers(const Rect&) const {
+    return false;
+}
+
+bool TSprite::StartPainting() {
+    engine_.painted_ = true;
+    return !engine_.beneathCover_;
+}
+
+namespace {
+bool Contains(const Rect& outer, const Rect& inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+           outer.Bottom >= inner.Bottom;
+}
+}  // namespace
 
 void TSprite::SetZ(int z) {
     if (z == z_) return;
@@ -90,9 +109,14 @@ Rect TImageSprite::DrawRect() const {
 }
 
 void TImageSprite::DrawSelf() {
-    if (!PictureItem) return;
+    if (!PictureItem || !StartPainting()) return;
     const Rect r = DrawRect();
     PictureItem->DrawPattern(Engine().surface(), r.Left, r.Top, Pattern());
+}
+
+bool TImageSprite::Covers(const Rect& area) const {
+    return PictureItem && PictureItem->Readied() && PictureItem->PatternOpaque(Pattern()) &&
+           Contains(DrawRect(), area);
 }
 
 bool TImageSprite::TestHit(TSprite& other) {
@@ -128,8 +152,15 @@ Rect TBackgroundSprite::BoxRect() const {
     return {x, y, x + w * mapWidth_, y + h * mapHeight_};
 }
 
+bool TBackgroundSprite::Covers(const Rect& area) const {
+    // Tiled, the cells reach one beyond every edge of the surface.
+    return Tiled && PictureItem && PictureItem->Readied() && PictureItem->ItemWidth() > 0 &&
+           PictureItem->ItemHeight() > 0 && PictureItem->PatternOpaque(0) &&
+           Contains(BoxRect(), area);
+}
+
 void TBackgroundSprite::DrawSelf() {
-    if (!PictureItem) return;
+    if (!PictureItem || !StartPainting()) return;
     const int w = PictureItem->ItemWidth(), h = PictureItem->ItemHeight();
     if (w <= 0 || h <= 0) return;
     Surface& s = Engine().surface();
@@ -141,8 +172,15 @@ void TBackgroundSprite::DrawSelf() {
     }
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
-    for (int y = y0; y < s.Height() + h; y += h)
+    // An opaque texture repeats every h rows: only the cells over the first h rows are drawn,
+    // and every row below is a copy of the row h above it.
+    const bool opaque = PictureItem->PatternOpaque(0);
+    const int cellsBottom = opaque ? std::min(h, s.Height()) : s.Height() + h;
+    for (int y = y0; y < cellsBottom; y += h)
         for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
+    if (!opaque) return;
+    for (int y = h; y < s.Height(); ++y)
+        std::memcpy(s.Row(y), s.Row(y - h), static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
 }
 
 // --- TDXSpriteEngine -----------------------------------------------------------------
@@ -186,10 +224,33 @@ void TDXSpriteEngine::RemoveDead() {
     }
 }
 
+std::ptrdiff_t TDXSpriteEngine::CoverIndex() const {
+    const Rect screen = SurfaceRect();
+    for (std::size_t i = drawOrder_.size(); i-- > 0;) {
+        const TSprite& sprite = *drawOrder_[i];
+        if (sprite.paintsItself_ && Overlap(sprite.BoxRect(), screen) && sprite.Covers(screen))
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
 void TDXSpriteEngine::DrawAll() {
     const Rect screen = SurfaceRect();
-    for (TSprite* sprite : drawOrder_)
-        if (Overlap(sprite->BoxRect(), screen)) sprite->DrawSelf();
+    // Every sprite is asked to draw itself; those beneath the last one that covers the whole
+    // surface leave out their painting, which would be painted over.
+    const std::ptrdiff_t cover = CoverIndex();
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{beneathCover_};  // also when a DrawSelf throws
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
+        TSprite& sprite = *drawOrder_[i];
+        if (!Overlap(sprite.BoxRect(), screen)) continue;
+        beneathCover_ = static_cast<std::ptrdiff_t>(i) < cover;
+        painted_ = false;
+        sprite.DrawSelf();
+        sprite.paintsItself_ = painted_;
+    }
 }
 
 }  // namespace brizolan

@@ -17,7 +17,7 @@ class TDXSpriteEngine;
 int Trunc(double v);
 
 class TSprite {
-public:
+  public:
     explicit TSprite(TDXSpriteEngine& engine) : engine_(engine) {}
     virtual ~TSprite() = default;
     TSprite(const TSprite&) = delete;
@@ -33,6 +33,11 @@ public:
     // (Trunc(X), Trunc(Y)) with the size Width x Height.
     virtual Rect BoxRect() const;
     virtual bool TestHit(TSprite& other);
+    // Whether DrawSelf paints every pixel of the area with opaque pixels of its own. The
+    // engine then leaves out the painting of every sprite beneath and the clear before it;
+    // it trusts the answer only of a sprite whose last DrawSelf went through its class's
+    // own painting (StartPainting), so a class that draws otherwise is never taken for one.
+    virtual bool Covers(const Rect& area) const;
 
     // For traces and the class tests the game makes ("is the other one the plane?").
     virtual const char* ClassName() const { return "TSprite"; }
@@ -55,16 +60,22 @@ public:
     // Index of creation: 0 for the first sprite made on the engine.
     int Id() const { return id_; }
 
-private:
+  protected:
+    // Called by the painting of the classes below before they paint: answers false while a
+    // sprite drawn later covers the whole surface, so that nothing of this one would show.
+    bool StartPainting();
+
+  private:
     friend class TDXSpriteEngine;
     TDXSpriteEngine& engine_;
     int z_ = 0;
     bool dead_ = false;
     int id_ = 0;
+    bool paintsItself_ = false;  // its last DrawSelf in DrawAll called StartPainting
 };
 
 class TImageSprite : public TSprite {
-public:
+  public:
     using TSprite::TSprite;
 
     TPictureCollectionItem* PictureItem = nullptr;
@@ -79,6 +90,7 @@ public:
     // The base move step: advances the animation.
     void MoveStep(int MoveCount) override;
     bool TestHit(TSprite& other) override;
+    bool Covers(const Rect& area) const override;
     const char* ClassName() const override { return "TImageSprite"; }
 
     // The pattern shown now.
@@ -88,7 +100,7 @@ public:
 };
 
 class TBackgroundSprite : public TSprite {
-public:
+  public:
     explicit TBackgroundSprite(TDXSpriteEngine& engine) : TSprite(engine) { Collidable = false; }
 
     TPictureCollectionItem* PictureItem = nullptr;
@@ -102,14 +114,15 @@ public:
     void DrawSelf() override;
     // The whole surface when tiled, else the map's cells at the position.
     Rect BoxRect() const override;
+    bool Covers(const Rect& area) const override;
     const char* ClassName() const override { return "TBackgroundSprite"; }
 
-private:
+  private:
     int mapWidth_ = 0, mapHeight_ = 0;
 };
 
 class TDXSpriteEngine {
-public:
+  public:
     explicit TDXSpriteEngine(Surface& surface) : surface_(surface) {}
     TDXSpriteEngine(const TDXSpriteEngine&) = delete;
     TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
@@ -129,6 +142,9 @@ public:
     void RemoveDead();
     // DrawSelf of every sprite in Z order whose box overlaps the surface.
     void DrawAll();
+    // Whether DrawAll will paint every pixel of the surface, so that clearing it first would
+    // change nothing.
+    bool CoversSurface() const { return CoverIndex() >= 0; }
 
     std::size_t Count() const { return moveOrder_.size(); }
     TSprite& MoveOrder(std::size_t i) const { return *moveOrder_[i]; }
@@ -138,17 +154,21 @@ public:
     Surface& surface() const { return surface_; }
     Rect SurfaceRect() const { return surface_.Bounds(); }
 
-private:
+  private:
     friend class TSprite;
     void Adopt(std::unique_ptr<TSprite> sprite);
     void InsertByZ(TSprite* sprite);
     void TakeOutOfDrawOrder(TSprite* sprite);
+    // The last sprite in the draw order that is drawn and covers the whole surface; -1 if none.
+    std::ptrdiff_t CoverIndex() const;
 
     Surface& surface_;
     std::vector<std::unique_ptr<TSprite>> moveOrder_;
     std::vector<TSprite*> drawOrder_;
     std::vector<TSprite*> deadList_;
     int nextId_ = 0;
+    bool beneathCover_ = false;  // while DrawAll draws a sprite that a later one covers
+    bool painted_ = false;       // StartPainting was called in the current DrawSelf
 };
 
 }  // namespace brizolan
