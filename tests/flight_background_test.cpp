@@ -218,6 +218,16 @@ TEST(Background, DestinationIsHeldAboveTheScreenWhileTheCountIs149) {
     g.Tick();
     EXPECT_EQ(g.Image(kBackground).X, 7);
     EXPECT_EQ(g.Image(kBackground).Y, -100);
+
+    // The endless game has no destination: its fifth level's count of 149 moves nothing.
+    HeadlessGame endless("count-149-endless");
+    StartEndless(endless);
+    endless.Tick(201);
+    ClearTheSky(endless);
+    endless.S().Level = 5;
+    endless.S().SpawnCount = 149;
+    endless.Tick();
+    EXPECT_EQ(endless.Image(kBackground).Y, 603);
 }
 
 TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
