@@ -16,9 +16,13 @@ constexpr int kBackground = 1;
 constexpr int kFirstTree = 2;
 
 // Enter on the main menu, the game type and the story: mission level 1 with its intro.
-void StartMission(HeadlessGame& g) { g.Keys({vk::Return, vk::Return, vk::Return}); }
+void StartMission(HeadlessGame& g) {
+    g.Keys({vk::Return, vk::Return, vk::Return});
+}
 // "Nekonečná hra", then "Jeden hráč": the endless game with its intro.
-void StartEndless(HeadlessGame& g) { g.Keys({vk::Return, vk::Down, vk::Return, vk::Return}); }
+void StartEndless(HeadlessGame& g) {
+    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});
+}
 
 // Mission level 5, entered with Enter on the story picture before it.
 void StartMissionLevel5(HeadlessGame& g) {
@@ -60,8 +64,8 @@ void ExpectBackground(HeadlessGame& g, double x, double y, int z, const std::str
     EXPECT_EQ(g.PictureOf(kBackground), picture);
 }
 
-const std::vector<std::pair<std::string, std::string>> kEnginesStopped = {{"stop", "motor"},
-                                                                          {"stop", "motor_ponarazu"}};
+const std::vector<std::pair<std::string, std::string>> kEnginesStopped = {
+    {"stop", "motor"}, {"stop", "motor_ponarazu"}};
 
 }  // namespace
 
@@ -73,7 +77,8 @@ TEST(Background, IntroEndsOnThe201stStepInEitherGame) {
     for (const Case& c : {Case{"mission", "key Enter\nkey Enter\nkey Enter\n"},
                           Case{"endless", "key Enter\nkey Down\nkey Enter\nkey Enter\n"}}) {
         SCOPED_TRACE(c.game);
-        const ScriptRun run = RunScript(std::string("intro-") + c.game, std::string("seed 7\n") + c.keys + "tick 202\n");
+        const ScriptRun run = RunScript(std::string("intro-") + c.game,
+                                        std::string("seed 7\n") + c.keys + "tick 202\n");
         ASSERT_EQ(run.status, 0);
         std::map<int, Json> ticks;
         for (const std::string& line : run.trace) {
@@ -175,10 +180,11 @@ TEST(Background, BackdropCoversTheQuestionStoryAndFirstEndingOnEveryStep) {
     StartMission(g);
     g.Tick(201);
     ClearTheSky(g);
-    for (const Case& c : {Case{ScreenQuitQuery, true}, Case{ScreenLevelDone, true}, Case{ScreenEnding1, true},
-                          Case{ScreenEnding2, false}, Case{ScreenCrashed, false}, Case{ScreenLanding, false},
-                          Case{ScreenMainMenu, false}, Case{ScreenGameType, false}, Case{ScreenPlayers, false},
-                          Case{ScreenStory, false}, Case{ScreenAuthors, false}, Case{ScreenNotAvailable, false}}) {
+    for (const Case& c :
+         {Case{ScreenQuitQuery, true}, Case{ScreenLevelDone, true}, Case{ScreenEnding1, true},
+          Case{ScreenEnding2, false}, Case{ScreenCrashed, false}, Case{ScreenLanding, false},
+          Case{ScreenMainMenu, false}, Case{ScreenGameType, false}, Case{ScreenPlayers, false},
+          Case{ScreenStory, false}, Case{ScreenAuthors, false}, Case{ScreenNotAvailable, false}}) {
         SCOPED_TRACE(c.screen);
         g.S().Screen = c.screen;
         for (int step = 0; step < 2; ++step) {
@@ -241,7 +247,9 @@ TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
     ASSERT_EQ(g.S().SpawnCount, 150);
     EXPECT_EQ(g.Image(kBackground).Y, -600);
 
-    ASSERT_LE(TicksUntil(g, [](const GameState& s) { return s.LevelPhase == PhaseObstaclesDone; }, 400), 400);
+    ASSERT_LE(TicksUntil(
+                  g, [](const GameState& s) { return s.LevelPhase == PhaseObstaclesDone; }, 400),
+              400);
     for (int move = 1; move <= 205; ++move) {
         SCOPED_TRACE(move);
         if (move == 100) {
@@ -285,7 +293,9 @@ TEST(Background, ApproachBeginsWhenTheCountSkips149) {
     ASSERT_EQ(g.S().SpawnCount, 150);
     ASSERT_EQ(g.Image(kBackground).Y, 0);
 
-    EXPECT_LE(TicksUntil(g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400), 400);
+    EXPECT_LE(TicksUntil(
+                  g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400),
+              400);
     ExpectBackground(g, 0, -597, -2, "pozadi_Hra2");
 }
 
@@ -304,7 +314,9 @@ TEST(Background, ApproachBeginsAfterAQuitQuestionAnsweredNoAtTheFullCount) {
     g.Key(vk::Return);  // "Ne"
     ASSERT_EQ(g.S().Screen, ScreenPlaying);
 
-    EXPECT_LE(TicksUntil(g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400), 400);
+    EXPECT_LE(TicksUntil(
+                  g, [](const GameState& s) { return s.Screen == ScreenLanding; }, 400),
+              400);
     ExpectBackground(g, 0, -597, -2, "pozadi_Hra2");
 }
 

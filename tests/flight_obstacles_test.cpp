@@ -56,18 +56,24 @@ TEST(Obstacles, FallByKindLevelAndScreen) {
     Fly(g);
     ClearTheSky(g);
     // The crashed cases last: a crash is never undone.
-    for (const Case& c : {Case{"strom1", 1, ScreenPlaying, 0, 3, 0}, Case{"strom2", 1, ScreenPlaying, 0, 0, 0},
-                          Case{"strom2", 2, ScreenPlaying, 0, 3, 0}, Case{"kachna", 2, ScreenPlaying, 0, 0, 0},
-                          Case{"kachna", 3, ScreenPlaying, 0, 4, 0.3}, Case{"strom1_deform", 1, ScreenPlaying, 0, 3, 0},
-                          Case{"kachna_mrtva", 1, ScreenPlaying, 0, 3, 0}, Case{"strom2_deform", 5, ScreenPlaying, 0, 0, 0},
-                          Case{"strom1", 3, ScreenQuitQuery, 0, 0, 0}, Case{"kachna", 3, ScreenQuitQuery, 0, 0, 0},
-                          Case{"strom2", 3, ScreenLevelDone, 0, 0, 0}, Case{"kachna", 3, ScreenEnding1, 0, 0, 0},
-                          Case{"strom1", 3, ScreenCrashed, 1, 0, 0}, Case{"kachna_mrtva", 3, ScreenCrashed, 1, 0, 0},
-                          Case{"kachna", 3, ScreenCrashed, 1, 4, 0}}) {
+    for (const Case& c :
+         {Case{"strom1", 1, ScreenPlaying, 0, 3, 0}, Case{"strom2", 1, ScreenPlaying, 0, 0, 0},
+          Case{"strom2", 2, ScreenPlaying, 0, 3, 0}, Case{"kachna", 2, ScreenPlaying, 0, 0, 0},
+          Case{"kachna", 3, ScreenPlaying, 0, 4, 0.3},
+          Case{"strom1_deform", 1, ScreenPlaying, 0, 3, 0},
+          Case{"kachna_mrtva", 1, ScreenPlaying, 0, 3, 0},
+          Case{"strom2_deform", 5, ScreenPlaying, 0, 0, 0},
+          Case{"strom1", 3, ScreenQuitQuery, 0, 0, 0}, Case{"kachna", 3, ScreenQuitQuery, 0, 0, 0},
+          Case{"strom2", 3, ScreenLevelDone, 0, 0, 0}, Case{"kachna", 3, ScreenEnding1, 0, 0, 0},
+          Case{"strom1", 3, ScreenCrashed, 1, 0, 0},
+          Case{"kachna_mrtva", 3, ScreenCrashed, 1, 0, 0},
+          Case{"kachna", 3, ScreenCrashed, 1, 4, 0}}) {
         SCOPED_TRACE(std::string(c.picture) + " level " + std::to_string(c.level) + " screen " +
                      std::to_string(c.screen));
         const std::string kind = c.picture;
-        const int id = kind.starts_with("kachna") ? kDuck : kind.starts_with("strom2") ? kTree2 : kTree1;
+        const int id = kind.starts_with("kachna")   ? kDuck
+                       : kind.starts_with("strom2") ? kTree2
+                                                    : kTree1;
         g.S().Level = c.level;
         g.S().Screen = c.screen;
         g.S().Crashed = c.crashed;
@@ -94,14 +100,15 @@ TEST(Obstacles, DucksSteerTowardsThePlaneFromLevel3) {
     ASSERT_EQ(g.S().PlaneX, 427);
     ASSERT_EQ(g.S().PlaneY, 484);
     const double aim = 457;
-    for (const Case& c : {Case{3, -10, 200, 0.3}, Case{3, 10, 200, -0.3}, Case{7, -10, 200, 0.7},
-                          Case{10, -10, 200, 1.0}, Case{3, -0.2, 200, 0},  // within one step: taken back
-                          Case{3, 0.1, 200, -0.3},                          // right of it: may end left of it
-                          Case{2, -10, 200, 0},                             // ducks keep still before level 3
-                          Case{3, -10, -20, 0},                             // not yet below the top edge
-                          Case{3, -200, 481, 0}}) {                         // top not above the plane's
-        SCOPED_TRACE("level " + std::to_string(c.level) + " from aim " + std::to_string(c.fromAim) + " y " +
-                     std::to_string(c.y));
+    for (const Case& c :
+         {Case{3, -10, 200, 0.3}, Case{3, 10, 200, -0.3}, Case{7, -10, 200, 0.7},
+          Case{10, -10, 200, 1.0}, Case{3, -0.2, 200, 0},  // within one step: taken back
+          Case{3, 0.1, 200, -0.3},                         // right of it: may end left of it
+          Case{2, -10, 200, 0},                            // ducks keep still before level 3
+          Case{3, -10, -20, 0},                            // not yet below the top edge
+          Case{3, -200, 481, 0}}) {                        // top not above the plane's
+        SCOPED_TRACE("level " + std::to_string(c.level) + " from aim " + std::to_string(c.fromAim) +
+                     " y " + std::to_string(c.y));
         g.S().Level = c.level;
         TImageSprite& duck = g.Image(kDuck);
         duck.X = aim + c.fromAim;
@@ -118,15 +125,20 @@ TEST(Obstacles, ReentryAtTheTopOnlyOnceStrictlyBelowTheScreen) {
         const char* picture;
         int id;
         int level;
+        int screen;
         double y;
         double afterOne, afterTwo;
     };
     HeadlessGame g("reentry");
     Fly(g);
     ClearTheSky(g);
-    for (const Case& c : {Case{"strom1", kTree1, 1, 597, 600, -600}, Case{"kachna", kDuck, 3, 596, 600, -800},
-                          Case{"strom2", kTree2, 1, 601, -600, -600}}) {  // not moving, yet re-entered
-        SCOPED_TRACE(c.picture);
+    // Those that do not move re-enter all the same.
+    for (const Case& c : {Case{"strom1", kTree1, 1, ScreenPlaying, 597, 600, -600},
+                          Case{"kachna", kDuck, 3, ScreenPlaying, 596, 600, -800},
+                          Case{"strom2", kTree2, 1, ScreenPlaying, 601, -600, -600},
+                          Case{"strom1", kTree1, 1, ScreenQuitQuery, 601, -600, -600}}) {
+        SCOPED_TRACE(std::string(c.picture) + " screen " + std::to_string(c.screen));
+        g.S().Screen = c.screen;
         g.S().Level = c.level;
         g.S().SpawnCount = 0;
         TImageSprite& obstacle = g.Image(c.id);
@@ -143,6 +155,7 @@ TEST(Obstacles, ReentryAtTheTopOnlyOnceStrictlyBelowTheScreen) {
     }
 
     // A broken tree leaving the screen is counted once more on its way out, then removed.
+    g.S().Screen = ScreenPlaying;
     g.S().Level = 1;
     g.S().SpawnCount = 0;
     Show(g, 12, "strom1_deform");

@@ -13,8 +13,12 @@ namespace {
 
 constexpr int kTree1 = 2, kTree2 = 13, kPlane = 24, kPropeller = 25;
 
-void StartMission(HeadlessGame& g) { g.Keys({vk::Return, vk::Return, vk::Return}); }
-void StartEndless(HeadlessGame& g) { g.Keys({vk::Return, vk::Down, vk::Return, vk::Return}); }
+void StartMission(HeadlessGame& g) {
+    g.Keys({vk::Return, vk::Return, vk::Return});
+}
+void StartEndless(HeadlessGame& g) {
+    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});
+}
 
 // Mission level 1 past its intro, the plane risen to the bottom edge at (427, 484).
 void Fly(HeadlessGame& g) {
@@ -34,8 +38,12 @@ void OnThePlane(HeadlessGame& g, int id) {
     obstacle.Y = plane.Y + (plane.Height - obstacle.Height) / 2;
 }
 
-bool Odd(double v) { return static_cast<long long>(v) % 2 != 0 && v == static_cast<long long>(v); }
-bool Even(double v) { return static_cast<long long>(v) % 2 == 0 && v == static_cast<long long>(v); }
+bool Odd(double v) {
+    return static_cast<long long>(v) % 2 != 0 && v == static_cast<long long>(v);
+}
+bool Even(double v) {
+    return static_cast<long long>(v) % 2 == 0 && v == static_cast<long long>(v);
+}
 
 }  // namespace
 
@@ -65,8 +73,8 @@ TEST(Plane, SteeringKeepsTheOddXFrom1To683AndTheEvenYFrom2To484) {
     HeadlessGame g("edges");
     Fly(g);
     ClearTheSky(g);
-    for (const Case& c : {Case{vk::Left, 260, 1, 484}, Case{vk::Right, 400, 683, 484}, Case{vk::Up, 300, 683, 2},
-                          Case{vk::Down, 300, 683, 484}}) {
+    for (const Case& c : {Case{vk::Left, 260, 1, 484}, Case{vk::Right, 400, 683, 484},
+                          Case{vk::Up, 300, 683, 2}, Case{vk::Down, 300, 683, 484}}) {
         SCOPED_TRACE(c.key);
         g.input.held = {c.key};
         for (int t = 0; t < c.ticks; ++t) {
@@ -107,9 +115,10 @@ TEST(Plane, OppositeStatesCancel) {
     ClearTheSky(g);
     g.input.held = {vk::Up};
     g.Tick(50);  // away from the bottom edge
-    for (const Case& c : {Case{{vk::Left, vk::Right}, 0, 0}, Case{{vk::Up, vk::Down}, 0, 0},
-                          Case{{vk::Left, vk::Right, vk::Up}, 0, -2}, Case{{vk::Up, vk::Down, vk::Right}, 2, 0},
-                          Case{{vk::Left, vk::Right, vk::Up, vk::Down}, 0, 0}}) {
+    for (const Case& c :
+         {Case{{vk::Left, vk::Right}, 0, 0}, Case{{vk::Up, vk::Down}, 0, 0},
+          Case{{vk::Left, vk::Right, vk::Up}, 0, -2}, Case{{vk::Up, vk::Down, vk::Right}, 2, 0},
+          Case{{vk::Left, vk::Right, vk::Up, vk::Down}, 0, 0}}) {
         const double x = g.Image(kPlane).X, y = g.Image(kPlane).Y;
         g.input.held = c.held;
         g.Tick();
@@ -155,9 +164,10 @@ TEST(Plane, LandingGlideEndsAtTheLandingPoint) {
         double x, y;
         double endX, endY;
     };
-    for (const Case& c : {Case{427, 484, 407, 100},  // the odd X of the start: 409 and back each step
-                          Case{1, 300, 407, 100}, Case{683, 2, 407, 2},  // higher up: keeps its height
-                          Case{300, 200, 408, 100}}) {
+    for (const Case& c :
+         {Case{427, 484, 407, 100},  // the odd X of the start: 409 and back each step
+          Case{1, 300, 407, 100}, Case{683, 2, 407, 2},  // higher up: keeps its height
+          Case{300, 200, 408, 100}}) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         HeadlessGame g("landing");
         Fly(g);
@@ -207,8 +217,9 @@ TEST(Plane, CrashShowsOnItsOwnTickAndTheExplosionStaysOnItsLastPattern) {
         EXPECT_FALSE(plane.FrameLooped);
         // The propeller went with the crash tick's moves.
         EXPECT_EQ(g.Sprite(kPropeller), nullptr);
-        EXPECT_EQ(g.sounds, (std::vector<std::pair<std::string, std::string>>{
-                                {"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}));
+        EXPECT_EQ(g.sounds,
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}));
 
         g.Tick(5, 10);
         EXPECT_DOUBLE_EQ(plane.FramePos, 0.5);

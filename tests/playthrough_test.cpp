@@ -27,7 +27,7 @@ void Steer(HeadlessGame& g) {
         TSprite* o = g.Sprite(id);
         if (!o || o->Y < -300 || o->Y > 600) continue;
         const std::string picture = g.PictureOf(id);
-        const double speed = picture == "strom1"                     ? 3
+        const double speed = picture == "strom1"                  ? 3
                              : picture == "strom2" && s.Level > 1 ? 3
                              : picture == "kachna" && s.Level > 2 ? 4
                                                                   : 0;
@@ -42,7 +42,8 @@ void Steer(HeadlessGame& g) {
             // The obstacles of tick t meet the plane where the tick before left it.
             for (const Falling& f : falling) {
                 const double y = f.y + f.speed * t;
-                if (f.x < x + plane.Width + 1 && x < f.x + f.w + 1 && y < bottom + plane.Height + 1 && bottom < y + f.h + 1)
+                if (f.x < x + plane.Width + 1 && x < f.x + f.w + 1 &&
+                    y < bottom + plane.Height + 1 && bottom < y + f.h + 1)
                     cost += 1000.0 / t;
             }
             x = target > x ? std::min(target, x + 2) : std::max(target, x - 2);
@@ -62,7 +63,8 @@ void Steer(HeadlessGame& g) {
 std::vector<PictureRecord> GhostPlane() {
     std::vector<PictureRecord> pictures = CachedGamePictures();
     for (PictureRecord& r : pictures)
-        if (r.Name == "letadlo") r = Record("letadlo", Picture(120, 110, [](int, int) { return kKey; }));
+        if (r.Name == "letadlo")
+            r = Record("letadlo", Picture(120, 110, [](int, int) { return kKey; }));
     return pictures;
 }
 
@@ -117,7 +119,8 @@ TEST(Playthrough, EndlessGameGoesOnLevelAfterLevel) {
             g.Key(vk::Return);
         }
     }
-    EXPECT_EQ(messages, (std::vector<Bytes>{"Level 2- press ENTER", "Level 3- press ENTER", "Level 4- press ENTER"}));
+    EXPECT_EQ(messages, (std::vector<Bytes>{"Level 2- press ENTER", "Level 3- press ENTER",
+                                            "Level 4- press ENTER"}));
     ASSERT_EQ(g.S().Level, 4);
     g.Tick();
     EXPECT_EQ(g.S().LevelPhase, PhaseFlying);
