@@ -261,8 +261,19 @@ void TPictureCollectionItem::Ready() {
     runs_.clear();
     packed_.clear();
     spans_.clear();
+    patternSelect_.clear();
+    drawnMask_.clear();
+    stretched_.Pattern = -1;
+    // The runs only where the key is left out; an item that is not Transparent is copied
+    // row by row and needs none.
+    runsKeyed_ = Transparent;
+    readied_ = true;
+    if (!Transparent) return;
     const int total = PatternTotal(), iw = ItemWidth(), ih = ItemHeight();
     spans_.reserve(static_cast<std::size_t>(total) * ih);
+    std::size_t drawn = 0;
+    for (std::uint64_t word : mask_) drawn += static_cast<std::size_t>(std::popcount(word));
+    packed_.reserve(drawn);
     patternSelect_.assign(static_cast<std::size_t>(total), false);
     bool anySelect = false;
     for (int n = 0; n < total; ++n) {
@@ -290,15 +301,12 @@ void TPictureCollectionItem::Ready() {
             spans_.push_back(span);
         }
     }
-    stretched_.Pattern = -1;
-    drawnMask_.clear();
     if (anySelect) {
         drawnMask_.resize(pixels_.size());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 drawnMask_[static_cast<std::size_t>(y) * w + x] = KeyAt(x, y) ? 0 : 0xFFFF;
     }
-    readied_ = true;
 }
 
 void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) const {
@@ -319,6 +327,14 @@ void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) 
         for (int r = 0; r < rows; ++r, from += w, to += stride)
             std::memcpy(surfacePixels + to + sx0, pixels_.data() + from + sx0,
                         static_cast<std::size_t>(sx1 - sx0) * sizeof(Pixel));
+        return;
+    }
+    if (!runsKeyed_) {
+        // Made Transparent after it was readied: pixel by pixel from the key mask.
+        for (int r = 0; r < rows; ++r, from += w, to += stride)
+            for (int px = sx0; px < sx1; ++px)
+                if (!KeyAt(src.Left + px, src.Top + sy0 + r))
+                    surfacePixels[to + px] = pixels_[from + px];
         return;
     }
     const RowSpan* span = spans_.data() + static_cast<std::size_t>(n) * ih + sy0;

@@ -75,6 +75,7 @@ class TPictureCollectionItem {
     int maskStride_ = 0;
     std::vector<bool> patternFull_;  // per pattern: no pixel of the key colour
     bool readied_ = false;
+    bool runsKeyed_ = false;           // Transparent when readied: the runs below were made
     std::vector<Pixel> pixels_;        // the picture in the surface format
     std::vector<Run> runs_;            // drawn runs, pattern by pattern, row by row
     std::vector<Pixel> packed_;        // the pixels of the runs one after another, so that a

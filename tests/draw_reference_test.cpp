@@ -204,6 +204,18 @@ TEST(DrawReference, DrawPatternGivesThePixelsOfTheRuleAtEveryEdge) {
             ReferencePattern(*big, expected, p.x, p.y, 0);
             EXPECT_EQ(FirstDifference(drawn, expected), "");
         }
+        // Keyed only after it was readied.
+        if (!transparent) {
+            const auto late = Sheet(false);
+            late->Transparent = true;
+            for (int n = 0; n < late->PatternTotal(); ++n) {
+                SCOPED_TRACE(::testing::Message() << "keyed after readying, pattern " << n);
+                Surface drawn = Noise(), expected = Noise();
+                late->DrawPattern(drawn, -3, 30, n);
+                ReferencePattern(*late, expected, -3, 30, n);
+                EXPECT_EQ(FirstDifference(drawn, expected), "");
+            }
+        }
         // Runs of every length, whole and cut off at the left.
         const auto staircase = Staircase(transparent);
         for (const Place& p : {Place{3, 2}, Place{-9, 5}}) {
