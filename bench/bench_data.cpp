@@ -1,0 +1,206 @@
+#include "bench_data.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "platform/error.h"
+#include "support/fixture_data.h"
+
+// Every allocation of the program is counted, so that a benchmark can show what its
+// operation allocates.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace brizolan::bench {
+
+namespace {
+
+// The data files are opened by bare name, so the game starts in their folder.
+class InFolder {
+  public:
+    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+
+  private:
+    std::filesystem::path old_;
+};
+
+bool Loads(const std::string& dir) {
+    try {
+        TDXImageList pictures;
+        TDXWaveList waves;
+        pictures.LoadDataFile(dir + "/Data.orv");
+        waves.LoadDataFile(dir + "/Sound.orv");
+        return true;
+    } catch (const GameError&) {
+        return false;
+    }
+}
+
+struct Data {
+    std::string dir;
+    bool built = false;
+    bool temporary = false;
+
+    Data() {
+        if (Loads(BRIZOLAN_DATA_DIR)) {
+            dir = BRIZOLAN_DATA_DIR;
+            built = true;
+        } else {
+            dir = testing::TempDir("bench");
+            temporary = true;
+            testing::WriteGameData(dir);
+        }
+    }
+    ~Data() {
+        std::error_code ignored;
+        if (temporary) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+const Data& TheData() {
+    static const Data data;
+    return data;
+}
+
+}  // namespace
+
+const std::string& DataDir() {
+    return TheData().dir;
+}
+bool BuiltData() {
+    return TheData().built;
+}
+
+const TDXImageList& Pictures() {
+    static const TDXImageList pictures = [] {
+        TDXImageList list;
+        list.LoadDataFile(DataDir() + "/Data.orv");
+        list.ReadyAll();
+        return list;
+    }();
+    return pictures;
+}
+
+TPictureCollectionItem& KeyedSprite() {
+    if (BuiltData()) return Pictures().FindPicture("letadlo");
+    static const std::unique_ptr<TPictureCollectionItem> item = [] {
+        auto i = std::make_unique<TPictureCollectionItem>();
+        i->Name = "letadlo";
+        i->Picture = testing::Picture(120, 100, [](int x, int y) {
+            const double dx = (x + 0.5 - 60) / 60, dy = (y + 0.5 - 50) / 50;
+            const bool inside = dx * dx + dy * dy <= 1.0;
+            const bool cut = (y > 60 && (x < 30 || x >= 90)) || (x / 12 + y / 10) % 5 == 0;
+            return inside && !cut ? 0xC62828u + static_cast<std::uint32_t>(x) : testing::kKey;
+        });
+        i->Transparent = true;
+        i->TransparentColor = testing::kKey;
+        i->Prepare();
+        i->Ready();
+        return i;
+    }();
+    return *item;
+}
+
+std::uint64_t Allocations() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+GameRun::GameRun() : formek(display, &audio, input, 100) {
+    formek.Seed = 1;
+    InFolder in(DataDir());
+    formek.FormCreate();
+    formek.DXDraw.Initialize();
+}
+
+void GameRun::Tick(int count, int lag) {
+    for (int i = 0; i < count; ++i) {
+        audio.Advance(static_cast<std::uint64_t>(lag) * 1000);
+        formek.DXTimerTimer(lag);
+    }
+}
+
+void GameRun::Key(std::uint16_t key) {
+    formek.FormKeyDown(key);
+}
+
+TImageSprite& GameRun::Image(int id) {
+    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    for (std::size_t i = 0; i < engine.Count(); ++i)
+        if (engine.MoveOrder(i).Id() == id) return dynamic_cast<TImageSprite&>(engine.MoveOrder(i));
+    throw GameError("no sprite number " + std::to_string(id));
+}
+
+void GameRun::Save() {
+    savedState_ = State();
+    savedSeed_ = formek.game.Random.SeedValue();
+    savedSprites_.clear();
+    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    for (std::size_t i = 0; i < engine.Count(); ++i) {
+        TSprite& s = engine.MoveOrder(i);
+        SpriteState saved{&s, s.X, s.Y, s.Z(), s.Collidable, nullptr, 0, 0, 0, 0, false, false};
+        if (auto* image = dynamic_cast<TImageSprite*>(&s)) {
+            saved.picture = image->PictureItem;
+            saved.frameCount = image->FrameCount;
+            saved.frameStart = image->FrameStart;
+            saved.framePos = image->FramePos;
+            saved.frameSpeed = image->FrameSpeed;
+            saved.frameLooped = image->FrameLooped;
+            saved.pixelExact = image->PixelExact;
+        }
+        savedSprites_.push_back(saved);
+    }
+}
+
+bool GameRun::Restore() {
+    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    if (engine.Count() != savedSprites_.size()) return false;
+    State() = savedState_;
+    formek.game.Random.Seed(savedSeed_);
+    for (const SpriteState& saved : savedSprites_) {
+        TSprite& s = *saved.sprite;
+        s.X = saved.x;
+        s.Y = saved.y;
+        s.SetZ(saved.z);
+        s.Collidable = saved.collidable;
+        if (auto* image = dynamic_cast<TImageSprite*>(&s)) {
+            image->PictureItem = saved.picture;
+            image->FrameCount = saved.frameCount;
+            image->FrameStart = saved.frameStart;
+            image->FramePos = saved.framePos;
+            image->FrameSpeed = saved.frameSpeed;
+            image->FrameLooped = saved.frameLooped;
+            image->PixelExact = saved.pixelExact;
+        }
+    }
+    audio.calls.clear();
+    return true;
+}
+
+}  // namespace brizolan::bench

@@ -1,0 +1,32 @@
+// The benchmarks' entry: Google Benchmark's own, with a note in the report of which data
+// files were measured, and a failing exit status when a benchmark could not run (so that the
+// one-iteration run among the tests catches a benchmark that no longer works).
+#include <benchmark/benchmark.h>
+
+#include "bench_data.h"
+
+namespace {
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) failed = failed || run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("data_files",
+                                brizolan::bench::BuiltData()
+                                    ? "built (" + brizolan::bench::DataDir() + ")"
+                                    : "test fixtures (the build has no data files yet)");
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}

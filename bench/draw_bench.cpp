@@ -1,0 +1,241 @@
+// Our drawing operations beside SDL's nearest equivalents, on identical 800 x 600 RGB565
+// surfaces holding the same pixels. Each pair is named "<operation>/ours" and
+// "<operation>/sdl"; "<operation>/floor" is what the memory itself allows.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "bench_data.h"
+#include "game/text_lines.h"
+#include "platform/sprite_engine.h"
+
+namespace brizolan::bench {
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+using SdlSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+SdlSurface Make565(int w, int h) {
+    SdlSurface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565),
+                 SDL_FreeSurface);
+    if (!s) throw std::runtime_error(SDL_GetError());
+    return s;
+}
+
+// The item's whole picture in the surface format, keyed as the item keys, RLE-coded on
+// request (SDL then skips the keyed pixels in runs, as our spans do).
+SdlSurface SdlPicture(const TPictureCollectionItem& item, bool rle) {
+    const StoredPicture& p = item.Picture;
+    SdlSurface s = Make565(p.Width, p.Height);
+    for (int y = 0; y < p.Height; ++y) {
+        auto* row = reinterpret_cast<Pixel*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < p.Width; ++x) row[x] = ToPixel(p.At(x, y));
+    }
+    if (item.Transparent) SDL_SetColorKey(s.get(), SDL_TRUE, ToPixel(item.TransparentColor));
+    if (rle) SDL_SetSurfaceRLE(s.get(), 1);
+    return s;
+}
+
+// A field of two colours under what is drawn, the same on both surfaces.
+void Ground(Surface& ours, SDL_Surface* sdl) {
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row =
+            reinterpret_cast<Pixel*>(static_cast<std::uint8_t*>(sdl->pixels) + y * sdl->pitch);
+        for (int x = 0; x < kWidth; ++x) {
+            const Pixel p = ((x / 16 + y / 16) & 1) ? ToPixel(0x2E7D32) : ToPixel(0x558B2F);
+            ours.Row(y)[x] = p;
+            row[x] = p;
+        }
+    }
+}
+
+struct Surfaces {
+    Surface ours{kWidth, kHeight};
+    SdlSurface sdl = Make565(kWidth, kHeight);
+    Surfaces() { Ground(ours, sdl.get()); }
+};
+
+SDL_Rect ToSdl(const Rect& r) {
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
+void KeyedSpriteOurs(benchmark::State& state) {
+    Surfaces s;
+    const TPictureCollectionItem& item = KeyedSprite();
+    for (auto _ : state) {
+        item.DrawPattern(s.ours, 340, 250, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void KeyedSpriteSdl(benchmark::State& state) {
+    Surfaces s;
+    SdlSurface picture = SdlPicture(KeyedSprite(), true);
+    for (auto _ : state) {
+        SDL_Rect to{340, 250, 0, 0};
+        SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OpaquePictureOurs(benchmark::State& state) {
+    Surfaces s;
+    const TPictureCollectionItem& item = Pictures().FindPicture("pozadi_menu");
+    for (auto _ : state) {
+        item.DrawPattern(s.ours, 0, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OpaquePictureSdl(benchmark::State& state) {
+    Surfaces s;
+    SdlSurface picture = SdlPicture(Pictures().FindPicture("pozadi_menu"), false);
+    for (auto _ : state) {
+        SDL_Rect to{0, 0, 0, 0};
+        SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A menu line of 20 characters, as the text step draws it: one glyph every 20 pixels.
+constexpr const char* kLine = "Smrtonosna mise 2003";
+constexpr int kLineX = 50, kLineY = 100, kCell = 20;
+
+void TextLineOurs(benchmark::State& state) {
+    Surfaces s;
+    const TDXImageList& pictures = Pictures();
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i)
+            pictures.FindPicture("Font1").DrawPattern(s.ours, kLineX + kCell * (i + 1), kLineY,
+                                                      GlyphNumber(kLine[i]));
+        benchmark::ClobberMemory();
+    }
+}
+
+void TextLineSdl(benchmark::State& state) {
+    Surfaces s;
+    const TPictureCollectionItem& font = Pictures().FindPicture("Font1");
+    SdlSurface picture = SdlPicture(font, true);
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            const int n = GlyphNumber(kLine[i]);
+            if (n < 0) continue;
+            SDL_Rect from = ToSdl(font.PatternRect(n));
+            SDL_Rect to{kLineX + kCell * (i + 1), kLineY, 0, 0};
+            SDL_BlitSurface(picture.get(), &from, s.sdl.get(), &to);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// A cloud: "mrak" stretched into 100 x 70 and mixed in at alpha 140.
+constexpr Rect kCloud{350, 260, 450, 330};
+constexpr int kCloudAlpha = 140;
+
+void CloudOurs(benchmark::State& state) {
+    Surfaces s;
+    const TPictureCollectionItem& item = Pictures().FindPicture("mrak");
+    for (auto _ : state) {
+        item.DrawBlended(s.ours, kCloud, 0, kCloudAlpha);
+        benchmark::ClobberMemory();
+    }
+}
+
+void CloudSdl(benchmark::State& state) {
+    Surfaces s;
+    SdlSurface picture = SdlPicture(Pictures().FindPicture("mrak"), false);
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(picture.get(), kCloudAlpha);
+    for (auto _ : state) {
+        SDL_Rect to = ToSdl(kCloud);
+        SDL_BlitScaled(picture.get(), nullptr, s.sdl.get(), &to);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The ground texture tiled over the whole surface, as the background sprite draws it.
+void TiledGroundOurs(benchmark::State& state) {
+    Surfaces s;
+    TDXSpriteEngine engine(s.ours);
+    auto& ground = engine.Create<TBackgroundSprite>();
+    ground.SetTileMap(1, 1);
+    ground.PictureItem = &Pictures().FindPicture("texture");
+    ground.Tiled = true;
+    for (auto _ : state) {
+        ground.DrawSelf();
+        benchmark::ClobberMemory();
+    }
+}
+
+void TiledGroundSdl(benchmark::State& state) {
+    Surfaces s;
+    const TPictureCollectionItem& item = Pictures().FindPicture("texture");
+    SdlSurface picture = SdlPicture(item, false);
+    const int w = item.ItemWidth(), h = item.ItemHeight();
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; y += h)
+            for (int x = 0; x < kWidth; x += w) {
+                SDL_Rect to{x, y, 0, 0};
+                SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+            }
+        benchmark::ClobberMemory();
+    }
+}
+
+void ClearOurs(benchmark::State& state) {
+    Surfaces s;
+    for (auto _ : state) {
+        ClearSurface(s.ours, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ClearSdl(benchmark::State& state) {
+    Surfaces s;
+    for (auto _ : state) {
+        SDL_FillRect(s.sdl.get(), nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ClearFloor(benchmark::State& state) {
+    Surfaces s;
+    for (auto _ : state) {
+        std::memset(s.ours.Pixels().data(), 0, s.ours.Pixels().size_bytes());
+        benchmark::ClobberMemory();
+    }
+}
+
+// One copy of the whole surface: what presenting a frame costs at the least.
+void CopyFloor(benchmark::State& state) {
+    Surfaces s;
+    Surface to(kWidth, kHeight);
+    for (auto _ : state) {
+        std::memcpy(to.Pixels().data(), s.ours.Pixels().data(), s.ours.Pixels().size_bytes());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(KeyedSpriteOurs)->Name("draw_keyed_sprite/ours");
+BENCHMARK(KeyedSpriteSdl)->Name("draw_keyed_sprite/sdl");
+BENCHMARK(OpaquePictureOurs)->Name("draw_opaque_800x600/ours");
+BENCHMARK(OpaquePictureSdl)->Name("draw_opaque_800x600/sdl");
+BENCHMARK(TextLineOurs)->Name("draw_text_20_glyphs/ours");
+BENCHMARK(TextLineSdl)->Name("draw_text_20_glyphs/sdl");
+BENCHMARK(CloudOurs)->Name("draw_blended_cloud/ours");
+BENCHMARK(CloudSdl)->Name("draw_blended_cloud/sdl");
+BENCHMARK(TiledGroundOurs)->Name("draw_tiled_ground/ours");
+BENCHMARK(TiledGroundSdl)->Name("draw_tiled_ground/sdl");
+BENCHMARK(ClearOurs)->Name("clear_surface/ours");
+BENCHMARK(ClearSdl)->Name("clear_surface/sdl");
+BENCHMARK(ClearFloor)->Name("clear_surface/floor");
+BENCHMARK(CopyFloor)->Name("copy_surface/floor");
+
+}  // namespace brizolan::bench

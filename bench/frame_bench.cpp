@@ -1,0 +1,201 @@
+// Whole frame ticks on the busiest scenes of the game, the data files, and the start-up.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+#include "platform/input.h"
+#include "platform/wave.h"
+
+extern char** environ;
+
+namespace brizolan::bench {
+
+namespace {
+
+constexpr int kLag = 10;  // milliseconds per tick at the default tick rate of 100
+
+// The main menu once its lines have slid in.
+void MainMenu(GameRun& run) {
+    run.Tick(400);
+}
+
+// Mission level 1 in flight: "Nová Hra", "Smrtonosná mise", Enter on the story, the start
+// picture gone; then the eleven trees of the level on the screen, clear of the plane.
+void MissionLevel1(GameRun& run) {
+    run.Tick(400);
+    for (int i = 0; i < 3; ++i) {
+        run.Key(vk::Return);
+        run.Tick(20);
+    }
+    for (int i = 0; i < 1000 && run.State().LevelPhase != PhaseFlying; ++i) run.Tick();
+    run.Tick(20);
+    for (int id = 2; id <= 12; ++id) {
+        const int slot = id - 2;
+        run.Image(id).X = 30 + 130 * (slot % 6);
+        run.Image(id).Y = 40 + 170 * (slot / 6) + 25 * (slot % 2);
+    }
+}
+
+// Mission level 5 in flight with the clouds, the smoke of a damaged plane (Health 2) and all
+// 22 obstacles on the screen, clear of the plane.
+void MissionLevel5(GameRun& run) {
+    MissionLevel1(run);
+    GameState& s = run.State();
+    s.Level = 5;
+    s.Health = 2;
+    s.SpawnCount = 10;
+    for (int id = 2; id <= 23; ++id) {
+        const int slot = id - 2;
+        run.Image(id).X = 20 + 130 * (slot % 6);
+        run.Image(id).Y = 10 + 120 * (slot / 6) + 20 * (slot % 2);
+    }
+    s.Cloud1X = 150;  // its pair at x 200, 100 higher
+    s.Cloud1Y = 250;
+    s.Cloud2X = 500;  // its pair at x 200, 130 higher
+    s.Cloud2Y = 380;
+}
+
+// The crash in mission level 5: a tree on the plane takes the last point of health; the
+// explosion is half way through and the crash message is sliding in.
+void Crash(GameRun& run) {
+    MissionLevel5(run);
+    run.State().Health = 1;
+    run.Image(2).X = run.Image(24).X;
+    run.Image(2).Y = run.Image(24).Y;
+    run.Tick(30);
+}
+
+void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
+    GameRun run;
+    scene(run);
+    run.Save();
+    // One tick first, so that what is made once (a stretched cloud) is not counted.
+    run.formek.DXTimerTimer(kLag);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!run.Restore()) {
+            state.SkipWithError("a sprite was removed: the scene cannot be repeated");
+            break;
+        }
+        state.ResumeTiming();
+        const std::uint64_t before = Allocations();
+        run.formek.DXTimerTimer(kLag);
+        allocations += Allocations() - before;
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["drawn"] = run.formek.DXDraw.Presents() > 0;
+}
+
+void LoadPictures(benchmark::State& state) {
+    const std::string file = DataDir() + "/Data.orv";
+    for (auto _ : state) {
+        TDXImageList list;
+        list.LoadDataFile(file);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void LoadSounds(benchmark::State& state) {
+    const std::string file = DataDir() + "/Sound.orv";
+    for (auto _ : state) {
+        TDXWaveList list;
+        list.LoadDataFile(file);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+// In process: the creation handler with both data files, the first showing of the window,
+// and the first tick, which presents the first frame. Timed on the clock on the wall, as the
+// pictures are decoded on several threads (so is the data file above).
+void StartUpInProcess(benchmark::State& state) {
+    for (auto _ : state) {
+        GameRun run;
+        run.Tick(1);
+        benchmark::DoNotOptimize(run.display.presents);
+    }
+}
+
+// Starts a program with the arguments and waits for it; answers its exit status, or -1 when
+// it could not be started or did not end normally. Its output goes nowhere.
+int RunQuietly(const std::vector<std::string>& args) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The program itself, from the start of its process to its end after the first presented
+// frame. Its peak resident memory is taken once by /usr/bin/time: the kernel's own account of
+// a child started from here would include this process's memory.
+void StartUpProcess(benchmark::State& state) {
+    const std::string program = BRIZOLAN_BINARY;
+    if (program.empty() || !std::filesystem::exists(program)) {
+        state.SkipWithError("the program has not been built");
+        return;
+    }
+    const std::vector<std::string> run = {program, "--headless", "--max-ticks",
+                                          "1",     "--data-dir", DataDir()};
+    for (auto _ : state)
+        if (RunQuietly(run) != 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+    const std::string time = "/usr/bin/time";
+    if (!std::filesystem::exists(time)) return;
+    const std::string report =
+        (std::filesystem::temp_directory_path() / "brizolan-bench-peak.txt").string();
+    std::vector<std::string> measured = {time, "-f", "%M", "-o", report};
+    measured.insert(measured.end(), run.begin(), run.end());
+    if (RunQuietly(measured) != 0) return;
+    std::ifstream in(report);
+    double kilobytes = 0;
+    if (in >> kilobytes) state.counters["peak_MB"] = kilobytes / 1024.0;
+    std::filesystem::remove(report);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(FrameTick, main_menu, MainMenu)
+    ->Name("frame_tick/main_menu")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FrameTick, mission_1, MissionLevel1)
+    ->Name("frame_tick/mission_1_flight")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FrameTick, mission_5, MissionLevel5)
+    ->Name("frame_tick/mission_5_busiest")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FrameTick, crash, Crash)->Name("frame_tick/crash")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadPictures)
+    ->Name("load_data_file/Data.orv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LoadSounds)->Name("load_data_file/Sound.orv")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpInProcess)
+    ->Name("start_up/in_process")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(StartUpProcess)->Name("start_up/process")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace brizolan::bench

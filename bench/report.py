@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The benchmarks' figures as the table of docs/performance.md.
+
+    python3 bench/report.py RESULTS.json
+
+RESULTS.json is what brizolan_bench writes with --benchmark_out=RESULTS.json (run it with
+--benchmark_repetitions=5 --benchmark_report_aggregates_only=true: the table shows the medians).
+"""
+import json
+import sys
+
+# (operation, our benchmark, SDL's, the floor, target, what the target is)
+# target: ("ratio", r) ours/SDL at most r; ("time", us) ours at most us microseconds;
+# ("same_as", name, r) ours at most r times the other benchmark; ("mb", m) peak memory.
+ROWS = [
+    ("DrawPattern, keyed sprite 120 x 110", "draw_keyed_sprite/ours", "draw_keyed_sprite/sdl", None, ("ratio", 1.0)),
+    ("DrawPattern, opaque 800 x 600", "draw_opaque_800x600/ours", "draw_opaque_800x600/sdl", "copy_surface/floor", ("ratio", 1.0)),
+    ("Text line of 20 glyphs", "draw_text_20_glyphs/ours", "draw_text_20_glyphs/sdl", None, ("ratio", 1.0)),
+    ('DrawBlended, "mrak" into 100 x 70, alpha 140', "draw_blended_cloud/ours", "draw_blended_cloud/sdl", None, ("ratio", 0.25)),
+    ("Tiled ground, whole surface", "draw_tiled_ground/ours", "draw_tiled_ground/sdl", "clear_surface/floor", ("ratio", 1.0)),
+    ("ClearSurface", "clear_surface/ours", "clear_surface/sdl", "clear_surface/floor", ("ratio", 1.0)),
+    ("Copy of the surface (presenting)", "copy_surface/floor", None, None, None),
+    ("TestHit, overlapping", "test_hit/overlapping", None, None, ("time", 5)),
+    ("TestHit, boxes meet at the corners only", "test_hit/corners_only", None, None, ("time", 5)),
+    ("CheckCollisions, 1 obstacle, 26 sprites", "check_collisions/26_sprites", None, None, None),
+    ("FindPicture, 30 items", "find_picture/30", None, None, None),
+    ("FindPicture, 3,000 items", "find_picture/3000", None, None, ("same_as", "find_picture/30", 1.2)),
+    ('LoadDataFile "Data.orv"', "load_data_file/Data.orv", None, None, None),
+    ('LoadDataFile "Sound.orv"', "load_data_file/Sound.orv", None, None, None),
+    ("Frame tick, main menu", "frame_tick/main_menu", None, "clear+copy", ("time", 250)),
+    ("Frame tick, mission level 1 in flight", "frame_tick/mission_1_flight", None, "clear+copy", ("time", 300)),
+    ("Frame tick, mission level 5, all on screen", "frame_tick/mission_5_busiest", None, "clear+copy", ("time", 300)),
+    ("Frame tick, the crash", "frame_tick/crash", None, "clear+copy", ("time", 300)),
+    ("Start-up in process (FormCreate to first frame)", "start_up/in_process", None, None, ("time", 150_000)),
+    ("Start-up, process start to end after first frame", "start_up/process", None, None, ("time", 150_000)),
+]
+
+UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def medians(results):
+    found = {}
+    for b in results["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        if name.endswith("/real_time"):
+            name = name[: -len("/real_time")]
+        # A run without repetitions has no aggregates: its one figure stands.
+        if b.get("run_type") == "aggregate" or name not in found:
+            found[name] = b
+    return found
+
+
+def show(us):
+    if us is None:
+        return ""
+    if us >= 10_000:
+        return f"{us / 1000:.0f} ms"
+    if us >= 1000:
+        return f"{us / 1000:.1f} ms"
+    if us >= 10:
+        return f"{us:.0f} µs"
+    if us >= 1:
+        return f"{us:.2f} µs"
+    return f"{us * 1000:.0f} ns"
+
+
+def main():
+    results = json.load(open(sys.argv[1]))
+    found = medians(results)
+
+    def time_us(name):
+        b = found.get(name)
+        if b is None or b.get("error_occurred"):
+            return None
+        return b["real_time"] * UNIT[b["time_unit"]]
+
+    clear_copy = None
+    if time_us("clear_surface/floor") is not None and time_us("copy_surface/floor") is not None:
+        clear_copy = time_us("clear_surface/floor") + time_us("copy_surface/floor")
+
+    print("| Operation | Ours | SDL | Ours / SDL | Floor | Target | Met |")
+    print("|---|---:|---:|---:|---:|---|---|")
+    for label, ours, sdl, floor, target in ROWS:
+        o = time_us(ours)
+        s = time_us(sdl) if sdl else None
+        f = clear_copy if floor == "clear+copy" else (time_us(floor) if floor else None)
+        ratio = f"{o / s:.2f}" if o is not None and s else ""
+        goal, met = "", ""
+        if target and o is not None:
+            kind = target[0]
+            if kind == "ratio" and s:
+                goal, met = f"≤ {target[1]:g} of SDL", o / s <= target[1]
+            elif kind == "time":
+                goal, met = f"≤ {show(target[1])}", o <= target[1]
+            elif kind == "same_as":
+                other = time_us(target[1])
+                goal = f"≤ {target[2]:g} × {target[1]}"
+                met = other is not None and o <= target[2] * other
+        if met != "":
+            met = "yes" if met else "**no**"
+        print(f"| {label} | {show(o)} | {show(s)} | {ratio} | {show(f)} | {goal} | {met} |")
+    peak = found.get("start_up/process", {}).get("peak_MB")
+    if peak is not None:
+        print(f"| Peak memory of the program (headless, 1 tick) | {peak:.1f} MB | | | | ≤ 64 MB | "
+              f"{'yes' if peak <= 64 else '**no**'} |")
+    allocs = [found[n].get("allocs") for n in found if n.startswith("frame_tick/")]
+    if allocs and all(a is not None for a in allocs):
+        print(f"\nAllocations per frame tick, most of any scene: {max(allocs):g}.")
+    context = results.get("context", {})
+    if "data_files" in context:
+        print(f"Data files: {context['data_files']}.")
+
+
+if __name__ == "__main__":
+    main()
