@@ -146,6 +146,33 @@ std::uint64_t TPictureCollectionItem::MaskBits(int n, int px, int py) const {
     return bits;
 }
 
+bool TPictureCollectionItem::PatternsMeet(int n, const TPictureCollectionItem& other, int m, int dx,
+                                          int dy) const {
+    if (n < 0 || n >= PatternTotal() || m < 0 || m >= other.PatternTotal()) return false;
+    // The common part, in the columns and rows of pattern n.
+    const int left = std::max(0, dx), right = std::min(ItemWidth(), dx + other.ItemWidth());
+    const int top = std::max(0, dy), bottom = std::min(ItemHeight(), dy + other.ItemHeight());
+    const Rect a = PatternRect(n), b = other.PatternRect(m);
+    // Both pictures are read from a column of their own at 0 or right of it: 64 bits from
+    // there are the word it lies in and the next one, shifted together.
+    auto bits = [](const TPictureCollectionItem& item, int x, int y) {
+        const std::uint64_t* row =
+            item.mask_.data() + static_cast<std::size_t>(y) * item.maskStride_;
+        const int word = x >> 6, shift = x & 63;
+        std::uint64_t b = row[word] >> shift;
+        if (shift && word + 1 < item.maskStride_) b |= row[word + 1] << (64 - shift);
+        return b;
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; x += 64) {
+            std::uint64_t both =
+                bits(*this, a.Left + x, a.Top + y) & bits(other, b.Left + x - dx, b.Top + y - dy);
+            if (right - x < 64) both &= (std::uint64_t{1} << (right - x)) - 1;
+            if (both) return true;
+        }
+    return false;
+}
+
 namespace {
 
 // A row of several runs averaging fewer columns than this is drawn by its mask in one pass
@@ -324,6 +351,13 @@ void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) 
     std::ptrdiff_t to = static_cast<std::ptrdiff_t>(y + sy0) * stride + x;
     Pixel* const surfacePixels = surface.Pixels().data();
     if (!Transparent) {
+        // Rows that lie back to back in the picture and on the surface alike (a picture as
+        // wide as the surface, drawn at its left edge) are one copy.
+        if (sx0 == 0 && sx1 == iw && iw == w && iw == stride) {
+            std::memcpy(surfacePixels + to, pixels_.data() + from,
+                        static_cast<std::size_t>(rows) * iw * sizeof(Pixel));
+            return;
+        }
         for (int r = 0; r < rows; ++r, from += w, to += stride)
             std::memcpy(surfacePixels + to + sx0, pixels_.data() + from + sx0,
                         static_cast<std::size_t>(sx1 - sx0) * sizeof(Pixel));

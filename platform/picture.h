@@ -38,6 +38,10 @@ class TPictureCollectionItem {
     // 64 mask bits of pattern n's row py from column px on (bit i = column px + i); columns
     // outside the pattern give 0 bits.
     std::uint64_t MaskBits(int n, int px, int py) const;
+    // Whether pattern n, and pattern m of other with its top-left corner at (dx, dy) from
+    // pattern n's, have a pixel of neither key colour at the same place: the pixel-exact hit
+    // test, 64 columns at a time.
+    bool PatternsMeet(int n, const TPictureCollectionItem& other, int m, int dx, int dy) const;
     // Whether DrawPattern of pattern n paints every pixel of its rectangle: the item is not
     // Transparent, or the pattern holds no pixel of the key colour.
     bool PatternOpaque(int n) const;

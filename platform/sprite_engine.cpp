@@ -124,17 +124,8 @@ bool TImageSprite::TestHit(TSprite& other) {
     if (!o || !PixelExact) return true;
     if (!PictureItem || !o->PictureItem) return false;
     const Rect a = DrawRect(), b = o->DrawRect();
-    const int left = std::max(a.Left, b.Left), right = std::min(a.Right, b.Right);
-    const int top = std::max(a.Top, b.Top), bottom = std::min(a.Bottom, b.Bottom);
-    const int na = Pattern(), nb = o->Pattern();
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; x += 64) {
-            std::uint64_t both = PictureItem->MaskBits(na, x - a.Left, y - a.Top) &
-                                 o->PictureItem->MaskBits(nb, x - b.Left, y - b.Top);
-            if (right - x < 64) both &= (std::uint64_t{1} << (right - x)) - 1;
-            if (both) return true;
-        }
-    return false;
+    return PictureItem->PatternsMeet(Pattern(), *o->PictureItem, o->Pattern(), b.Left - a.Left,
+                                     b.Top - a.Top);
 }
 
 // --- TBackgroundSprite ---------------------------------------------------------------

@@ -327,6 +327,60 @@ TEST(DrawReference, TiledGroundGivesThePixelsOfTheRule) {
         }
 }
 
+TEST(DrawReference, TestHitMeetsWhereBothPatternsHaveAPixelOfTheirOwn) {
+    // Pattern pairs of the sheet (patterns at every column of the picture, with skips) and of
+    // the staircase (wider than one mask word), at offsets all round each other.
+    const auto sheet = Sheet(true);
+    const auto staircase = Staircase(true);
+    struct Pair {
+        const TPictureCollectionItem* a;
+        int na;
+        const TPictureCollectionItem* b;
+        int nb;
+    };
+    const Pair pairs[] = {{sheet.get(), 1, sheet.get(), 4},
+                          {sheet.get(), 0, sheet.get(), 5},
+                          {sheet.get(), 2, sheet.get(), 3},
+                          {staircase.get(), 0, sheet.get(), 4},
+                          {sheet.get(), 1, staircase.get(), 0}};
+    auto referenceMeet = [](const Pair& p, int dx, int dy) {
+        for (int y = 0; y < p.a->ItemHeight(); ++y)
+            for (int x = 0; x < p.a->ItemWidth(); ++x)
+                if (p.a->Opaque(p.na, x, y) && p.b->Opaque(p.nb, x - dx, y - dy)) return true;
+        return false;
+    };
+    Surface surface(10, 10);
+    TDXSpriteEngine engine(surface);
+    auto place = [&](const TPictureCollectionItem* item, int n, int x, int y) -> TImageSprite& {
+        auto& s = engine.Create<TImageSprite>();
+        s.PictureItem = const_cast<TPictureCollectionItem*>(item);
+        s.Width = item->ItemWidth();
+        s.Height = item->ItemHeight();
+        s.FrameStart = n;
+        s.X = x;
+        s.Y = y;
+        s.PixelExact = true;
+        return s;
+    };
+    for (const Pair& p : pairs) {
+        TImageSprite& a = place(p.a, p.na, 0, 0);
+        TImageSprite& b = place(p.b, p.nb, 0, 0);
+        int meetings = 0;
+        for (int dy = -p.b->ItemHeight() - 1; dy <= p.a->ItemHeight() + 1; dy += 3)
+            for (int dx = -p.b->ItemWidth() - 1; dx <= p.a->ItemWidth() + 1; dx += 4) {
+                b.X = dx;
+                b.Y = dy;
+                const bool expected = referenceMeet(p, dx, dy);
+                meetings += expected;
+                ASSERT_EQ(a.TestHit(b), expected)
+                    << p.na << " and " << p.nb << " at " << dx << "," << dy;
+                ASSERT_EQ(b.TestHit(a), expected)
+                    << p.nb << " and " << p.na << " at " << -dx << "," << -dy;
+            }
+        EXPECT_GT(meetings, 0);
+    }
+}
+
 // A sprite class that draws nothing of its picture.
 class Hollow : public TImageSprite {
   public:
