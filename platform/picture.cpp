@@ -15,9 +15,10 @@ namespace brizolan {
 
 namespace {
 
-// Threads that decode or ready a list's pictures; more gain little, and each holds a picture's
-// worth of decoding buffers.
-constexpr std::size_t kPictureThreads = 4;
+// Threads that decode or ready a list's pictures: the eleven full-screen pictures of the
+// game's data file take two rounds; each thread holds a picture's worth of decoding buffers
+// (eight: 4 MB more at the peak than four, 45 ms less to start).
+constexpr std::size_t kPictureThreads = 8;
 
 // Runs work(i) for every i of order on up to kPictureThreads threads (the calling one among
 // them), each taking the next i not yet taken. Every i is independent of the others; the
