@@ -1,0 +1,75 @@
+#!/bin/bash
+# The Debian package: CPack builds it, its contents list holds the program, the data files,
+# the desktop entry, the icon and the manual page under /usr and nothing else, its fields
+# name the game's section and SDL among the dependencies, its desktop entry passes
+# desktop-file-validate, and the program unpacked from it finds its data from any folder.
+#   deb_test.sh CPACK BUILD_DIR WORK_DIR
+# Exits 77 (skipped) where Debian's package tools are missing.
+set -u
+cpack=$1 build=$2 work=$3
+for tool in dpkg-deb dpkg-shlibdeps; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (dpkg-dev): the Debian package is not built"
+        exit 77
+    fi
+done
+rm -rf "$work"
+mkdir -p "$work"
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack did not build the package" >&2
+    exit 1
+fi
+debs=("$work"/brizolan_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single package in $work" >&2; exit 1; }
+deb=${debs[0]}
+
+expected="./usr/bin/brizolan
+./usr/share/applications/brizolan.desktop
+./usr/share/brizolan/Data.orv
+./usr/share/brizolan/Sound.orv
+./usr/share/icons/hicolor/scalable/apps/brizolan.svg
+./usr/share/man/man6/brizolan.6.gz"
+# The contents list: the files (the rest are their folders), owned by root, the program
+# executable by all.
+listing=$(dpkg-deb -c "$deb")
+got=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
+[ "$got" = "$expected" ] || fail "the package's files:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
+awk '$2 != "root/root" {bad=1} END {exit bad}' <<<"$listing" || fail "files not owned by root:"$'\n'"$listing"
+grep -q '^-rwxr-xr-x .* \./usr/bin/brizolan$' <<<"$listing" || fail "the program is not executable by all"
+awk '$1 !~ /^d/ && $6 != "./usr/bin/brizolan" && $1 != "-rw-r--r--" {bad=1} END {exit bad}' <<<"$listing" ||
+    fail "a data file is not plain read-only"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = brizolan ] || fail "Package: $(field Package)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+grep -q 'libsdl2' <<<"$(field Depends)" || fail "Depends names no SDL: $(field Depends)"
+grep -q 'libpng' <<<"$(field Depends)" || fail "Depends names no libpng: $(field Depends)"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+desktop=$root/usr/share/applications/brizolan.desktop
+grep -qx 'Exec=/usr/bin/brizolan' "$desktop" || fail "Exec=: $(grep Exec= "$desktop")"
+grep -qx 'Path=/usr/share/brizolan' "$desktop" || fail "Path=: $(grep Path= "$desktop")"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+else
+    echo "desktop-file-validate is not installed (desktop-file-utils): the entry is not validated"
+fi
+gzip -dc "$root/usr/share/man/man6/brizolan.6.gz" | grep -qF '/usr/share/brizolan/Data.orv' ||
+    fail "the manual page does not name /usr/share/brizolan/Data.orv"
+cmp -s "$build/data/Data.orv" "$root/usr/share/brizolan/Data.orv" || fail "Data.orv differs from the built one"
+
+# The packaged program, unpacked anywhere, reads the data beside it.
+mkdir -p "$work/elsewhere"
+if ! (cd "$work/elsewhere" && timeout 60 "$root/usr/bin/brizolan" --headless --max-ticks 3 \
+        </dev/null >/dev/null 2>"$work/err"); then
+    fail "the packaged program did not find its data: $(cat "$work/err")"
+fi
+
+[ $failed = 0 ] && echo "$(basename "$deb") is complete"
+exit $failed

@@ -1,0 +1,80 @@
+#!/bin/bash
+# Installing: `cmake --install` into a fresh prefix gives the program in bin/, the two data
+# files in share/brizolan/, a desktop entry that starts the program in that folder, the icon
+# in the hicolor theme and the manual page in section 6, all naming the prefix; and the
+# installed program started from any folder finds its data.
+#   install_test.sh CMAKE BUILD_DIR WORK_DIR
+set -u
+cmake=$1 build=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+prefix=$work/prefix
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    fail "cmake --install failed"
+    exit 1
+fi
+
+data=$prefix/share/brizolan
+desktop=$prefix/share/applications/brizolan.desktop
+man=$prefix/share/man/man6/brizolan.6.gz
+expected="bin/brizolan
+share/applications/brizolan.desktop
+share/brizolan/Data.orv
+share/brizolan/Sound.orv
+share/icons/hicolor/scalable/apps/brizolan.svg
+share/man/man6/brizolan.6.gz"
+got=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+[ "$got" = "$expected" ] || fail "installed files:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
+[ -x "$prefix/bin/brizolan" ] || fail "bin/brizolan is not executable"
+for f in Data.orv Sound.orv; do
+    cmp -s "$build/data/$f" "$data/$f" || fail "$f differs from the built one"
+done
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/brizolan.svg" || fail "the icon is no SVG"
+
+# The desktop entry starts the installed program in its data folder.
+grep -qx "Exec=$prefix/bin/brizolan" "$desktop" || fail "Exec= is not the installed program: $(grep Exec= "$desktop")"
+grep -qx "Path=$data" "$desktop" || fail "Path= is not the data folder: $(grep Path= "$desktop")"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+else
+    echo "desktop-file-validate is not installed (desktop-file-utils): the entry is not validated"
+fi
+
+# The manual page: section 6, the installed data folder filled in, and roff that formats
+# without a warning.
+page=$(gzip -dc "$man")
+grep -q '^\.TH BRIZOLAN 6 ' <<<"$page" || fail "the manual page is not in section 6"
+grep -q '@' <<<"$page" && fail "a placeholder is left in the manual page: $(grep -m1 '@' <<<"$page")"
+grep -qF "$data/Data.orv" <<<"$page" || fail "the manual page does not name $data/Data.orv"
+if command -v man >/dev/null; then
+    # A long prefix may leave a line of the FILES section unjustified; that is no fault.
+    warnings=$(man --warnings -l "$man" 2>&1 >/dev/null | grep -v -E 'cannot (adjust|break) line')
+    [ -z "$warnings" ] || fail "the manual page formats with warnings: $warnings"
+fi
+
+# Started from a folder without the data files and without --data-dir, the program uses the
+# installed ones; a Data.orv in the working directory comes first, and --data-dir before
+# both.
+run() {  # FOLDER ARGS...: the program's status, its stderr in $work/err
+    local folder=$1
+    shift
+    (cd "$folder" && timeout 60 "$prefix/bin/brizolan" --headless --max-ticks 3 "$@" </dev/null >/dev/null 2>"$work/err")
+}
+mkdir -p "$work/elsewhere" "$work/own" "$work/empty"
+if ! run "$work/elsewhere" --trace "$work/elsewhere.jsonl"; then
+    fail "started elsewhere, the program did not find its data: $(cat "$work/err")"
+elif ! tail -n 1 "$work/elsewhere.jsonl" | grep -q '"event":"end","ticks":3'; then
+    fail "started elsewhere, the run did not go its three ticks"
+fi
+echo "not a data file" >"$work/own/Data.orv"
+run "$work/own" && fail "a Data.orv of the working directory was passed over"
+grep -q 'Invalid stream format' "$work/err" || fail "the working directory's Data.orv: $(cat "$work/err")"
+run "$work/elsewhere" --data-dir "$work/empty" && fail "--data-dir was passed over"
+grep -q 'Cannot open file Data.orv' "$work/err" || fail "--data-dir of an empty folder: $(cat "$work/err")"
+
+[ $failed = 0 ] && echo "the installed tree under $prefix is complete"
+exit $failed
