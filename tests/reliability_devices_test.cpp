@@ -1,0 +1,122 @@
+// The real program on a machine that lacks a device: no sound device (it runs silent and
+// says nothing), no display (the display-mode message and a failure status, at once), and a
+// window that loses the focus (the game stands still and then goes on).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/fixture_data.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Result {
+    int status = 0;
+    std::string err;
+};
+
+// The real program in the folder's data, with the environment changed as given; killed
+// after a minute, so that a hang fails the test instead of stalling it.
+Result RunReal(const std::string& dir, const std::string& env,
+               const std::vector<std::string>& args) {
+    std::string command =
+        "cd '" + dir + "' && env " + env + " timeout -s KILL 60 '" + BRIZOLAN_BINARY + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >stdout.txt 2>stderr.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir + "/stderr.txt")};
+}
+
+#define SKIP_WITHOUT_THE_PROGRAM() \
+    if (std::string(BRIZOLAN_BINARY).empty()) GTEST_SKIP() << "the program is not built here"
+
+// Into the endless game's flight, where the engine sound starts, and on for a while.
+constexpr const char* kIntoFlight =
+    "seed 3\ntick 20\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntick 300 hold Left\n";
+
+// No display and no sound device for any run here unless a case gives one.
+constexpr const char* kNoDevices = "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=no-such-driver";
+
+}  // namespace
+
+TEST(MissingDevices, WithoutASoundDeviceTheGameRunsSilentAndReportsNothing) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("no-sound-device");
+    WriteGameData(dir);
+    std::ofstream(dir + "/input.txt") << kIntoFlight;
+    // A window on SDL's dummy video driver; once with a sound device that cannot be opened,
+    // once with SDL's dummy sound device, which opens.
+    std::vector<std::string> traces;
+    for (const char* audio : {"SDL_AUDIODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}) {
+        SCOPED_TRACE(audio);
+        const Result r = RunReal(
+            dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio,
+            {"--windowed", "--tick-rate", "0", "--script", "input.txt", "--trace", "trace.jsonl"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        traces.push_back(ReadText(dir + "/trace.jsonl"));
+    }
+    // The game asked for its sounds all the same, and played the same game.
+    EXPECT_NE(traces[0].find("[\"play\",\"motor\"]"), std::string::npos);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(MissingDevices, WithoutADisplayTheProgramEndsAtOnceWithTheDisplayModeMessage) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("no-display");
+    WriteGameData(dir);
+    // X11 asked for by name with no X server, and whatever SDL finds on its own (it falls
+    // back to a driver that shows nothing, which the game does not take for a display).
+    for (const char* video : {"SDL_VIDEODRIVER=x11", ""}) {
+        SCOPED_TRACE(video);
+        const Result r =
+            RunReal(dir, std::string(kNoDevices) + " " + video, {"--max-ticks", "100"});
+        EXPECT_EQ(r.status, 1);  // not killed by the time limit
+        EXPECT_NE(r.err.find("brizolan: Display mode cannot be changed (800x600 16bit)"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("focus");
+    WriteGameData(dir);
+    // The same input with and without a stretch out of focus, in the middle of the flight
+    // and on a menu; the ticks meanwhile do not run, so the two runs are the same run.
+    std::ofstream(dir + "/plain.txt")
+        << kIntoFlight << "tick 300 hold Right\nkey Escape\ntick 50\n";
+    std::ofstream(dir + "/focus.txt") << kIntoFlight
+                                      << "focus lost\ntick 500 hold Up\nfocus gained\n"
+                                         "tick 300 hold Right\nkey Escape\n"
+                                         "focus lost\ntick 200\nfocus gained\ntick 50\n";
+    for (const char* mode : {"--headless", "--windowed"}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> traces;
+        for (const char* script : {"plain.txt", "focus.txt"}) {
+            const Result r =
+                RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy",
+                        {mode, "--tick-rate", "0", "--script", script, "--trace", "trace.jsonl"});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            traces.push_back(ReadText(dir + "/trace.jsonl"));
+        }
+        EXPECT_NE(traces[0], "");
+        EXPECT_EQ(traces[0], traces[1]);
+    }
+}
+
+}  // namespace brizolan::testing
