@@ -9,11 +9,12 @@
 #include "support/fixture_data.h"
 
 // Every allocation of the program is counted, so that a benchmark can show what its
-// operation allocates.
+// operation allocates; not under AddressSanitizer, which has an operator new of its own.
 namespace {
 std::atomic<std::uint64_t> allocations{0};
 }
 
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -34,6 +35,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace brizolan::bench {
 
