@@ -1,7 +1,10 @@
 #include "tools/soak/planner.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +23,7 @@ namespace {
 // The player's own generator (splitmix64), so that a seed gives the same script with every
 // standard library.
 class Dice {
-public:
+  public:
     explicit Dice(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -28,30 +31,89 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
+    int Between(int low, int high) {
+        return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
+    }
     bool Chance(double p) { return static_cast<double>(Next() >> 11) * 0x1.0p-53 < p; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 // The program's headless runs tick 100 times a second of virtual time, LagCount 10.
 constexpr int kDefaultLag = 10;
 // How far ahead the steering looks, in ticks, and how often it decides.
-constexpr int kLookAhead = 60;
-constexpr int kSteerTicks = 4;
-// The plane's reach while steered (its edge margins), and a safety margin round its box.
-constexpr int kPlaneMinX = 0, kPlaneMaxX = 685, kPlaneMinY = 0, kPlaneMaxY = 485;
-constexpr int kMargin = 6;
+constexpr int kLookAhead = 180;
+constexpr int kSteerTicks = 2;
+// Where the steered plane can be: X odd from 1 to 683 (2 pixels a step from 427, held off
+// the edges).
+constexpr int kPlaceCount = 342;
+constexpr int kHitSlackX = 3, kHitSlackY = 2;
+constexpr int kRoomWanted =
+    30;  // places (2 pixels each) of room beside the plane that content the steering
 // Ticks a run stays on a crash screen or the last ending before Enter may end it.
-constexpr long long kDwellBeforeClosing = 1500;
-// Chances per decision.
-constexpr double kStormChance = 0.004, kFocusChance = 0.0015, kStrayKeyChance = 0.004;
+constexpr long long kDwellBeforeClosing = 500;
+// Chances per tick, and of a storm on coming to a screen.
+constexpr double kStormChance = 0.0002, kFocusChance = 0.0001, kStrayKeyChance = 0.0002;
+constexpr double kStormOnArrival = 0.25;
 constexpr double kGoalChance = 0.1;      // a key that takes the game on, off the flight
 constexpr double kMissionChance = 0.25;  // the run plays the mission, else the endless game
 
+// Where the opaque pixels of an obstacle's picture meet those of the plane's, by the
+// obstacle's offset (dx, dy) from the plane: the game's hit test is on pixels, and the
+// pictures are round, so their boxes overlap far more often than they hit. Each offset is
+// widened by kHitSlack pixels, for the tick by which the obstacles test the plane's place.
+class HitTable {
+  public:
+    HitTable(const TPictureCollectionItem& plane, const TPictureCollectionItem& obstacle)
+        : minDx_(-obstacle.ItemWidth() - kHitSlackX),
+          minDy_(-obstacle.ItemHeight() - kHitSlackY),
+          width_(plane.ItemWidth() + obstacle.ItemWidth() + 2 * kHitSlackX + 1),
+          height_(plane.ItemHeight() + obstacle.ItemHeight() + 2 * kHitSlackY + 1),
+          meet_(static_cast<std::size_t>(width_) * height_) {
+        const int pw = plane.ItemWidth(), ph = plane.ItemHeight();
+        const int ow = obstacle.ItemWidth(), oh = obstacle.ItemHeight();
+        std::vector<char> exact(static_cast<std::size_t>(width_) * height_);
+        for (int dy = -oh + 1; dy < ph; ++dy)
+            for (int dx = -ow + 1; dx < pw; ++dx) {
+                bool hit = false;
+                for (int y = std::max(0, dy); y < std::min(ph, dy + oh) && !hit; ++y)
+                    for (int x = std::max(0, dx); x < std::min(pw, dx + ow) && !hit; x += 64)
+                        hit = (plane.MaskBits(0, x, y) & obstacle.MaskBits(0, x - dx, y - dy)) != 0;
+                exact[Index(dx, dy)] = hit;
+            }
+        for (int dy = minDy_; dy < minDy_ + height_; ++dy)
+            for (int dx = minDx_; dx < minDx_ + width_; ++dx) {
+                if (!exact[Index(dx, dy)]) continue;
+                for (int sy = std::max(minDy_, dy - kHitSlackY);
+                     sy <= std::min(minDy_ + height_ - 1, dy + kHitSlackY); ++sy)
+                    for (int sx = std::max(minDx_, dx - kHitSlackX);
+                         sx <= std::min(minDx_ + width_ - 1, dx + kHitSlackX); ++sx)
+                        meet_[Index(sx, sy)] = true;
+            }
+    }
+    bool RowsMeet(int dy) const { return dy >= minDy_ && dy < minDy_ + height_; }
+    int MinDx() const { return minDx_; }
+    int MinDy() const { return minDy_; }
+    int MaxDy() const { return minDy_ + height_ - 1; }
+    int MaxDx() const { return minDx_ + width_ - 1; }
+    // Whether any offset from (dxLow, dy) to (dxHigh, dy) meets.
+    bool Meet(int dxLow, int dxHigh, int dy) const {
+        for (int dx = std::max(dxLow, minDx_); dx <= std::min(dxHigh, minDx_ + width_ - 1); ++dx)
+            if (meet_[Index(dx, dy)]) return true;
+        return false;
+    }
+
+  private:
+    std::size_t Index(int dx, int dy) const {
+        return static_cast<std::size_t>(dy - minDy_) * width_ + (dx - minDx_);
+    }
+    int minDx_, minDy_, width_, height_;
+    std::vector<char> meet_;
+};
+
 class Player {
-public:
+  public:
     explicit Player(const PlanOptions& o)
         : options_(o),
           dice_(o.playerSeed),
@@ -69,24 +131,32 @@ public:
         }
         while (plan_.ticks < options_.tickBudget && !formek_.Closed()) Decide();
         plan_.closed = formek_.Closed();
-        plan_.script = "# soak input, player seed " + std::to_string(options_.playerSeed) + "\nseed " +
-                       std::to_string(options_.gameSeed) + "\n";
+        plan_.script = "# soak input, player seed " + std::to_string(options_.playerSeed) +
+                       "\nseed " + std::to_string(options_.gameSeed) + "\n";
         for (const ScriptCommand& c : commands_) plan_.script += FormatCommand(c) + "\n";
         if (display_.lastFrame) plan_.expectedShot = Shot(*display_.lastFrame);
         return std::move(plan_);
     }
 
-private:
+  private:
     const GameState& S() const { return formek_.game.State; }
+    bool Flying() const {
+        return S().Screen == ScreenPlaying && S().Crashed == 0 && S().LevelPhase == PhaseFlying;
+    }
 
     void Decide() {
-        const GameState& s = S();
-        const bool flying = s.Screen == ScreenPlaying && s.Crashed == 0 && s.LevelPhase == PhaseFlying;
-        if (dice_.Chance(kStormChance)) return Storm();
-        if (dice_.Chance(kFocusChance)) return FocusBreak();
-        if (dice_.Chance(kStrayKeyChance)) return Press(static_cast<std::uint16_t>(dice_.Between(1, 254)));
+        const bool flying = Flying();
+        // The chances are per tick: a decision off the flight covers some twenty ticks. A
+        // screen just entered gets a storm more often, so that every screen has its share.
+        const double span = flying ? 1 : 20;
+        const bool arrived = S().Screen != lastScreen_;
+        lastScreen_ = S().Screen;
+        if (dice_.Chance(arrived ? kStormOnArrival : kStormChance * span)) return Storm();
+        if (dice_.Chance(kFocusChance * span)) return FocusBreak();
+        if (dice_.Chance(kStrayKeyChance * span))
+            return Press(static_cast<std::uint16_t>(dice_.Between(1, 254)));
         if (auto key = GoalKey(); key && dice_.Chance(kGoalChance)) return Press(*key);
-        if (flying) return Tick(kSteerTicks, Lag(), dice_.Chance(0.9) ? Steer() : RandomHold());
+        if (flying) return Tick(kSteerTicks, Lag(), Steer());
         Tick(dice_.Between(1, 40), Lag(), RandomHold());
     }
 
@@ -97,14 +167,16 @@ private:
         static constexpr std::uint16_t kMixed[] = {vk::Return, vk::Escape, vk::Up, vk::Down};
         for (int n = dice_.Between(3, 40); n > 0 && !formek_.Closed(); --n) {
             Press(kind == 0 ? vk::Return : kind == 1 ? vk::Escape : kMixed[dice_.Between(0, 3)]);
-            if (dice_.Chance(0.3)) Tick(1, Lag(), RandomHold());
+            if (dice_.Chance(0.3)) Tick(1, Lag(), Flying() ? Steer() : RandomHold());
         }
     }
 
     // The window loses the focus for a while: the script's ticks meanwhile do not run.
     void FocusBreak() {
         Push({.kind = ScriptCommand::Kind::Focus, .focused = false});
-        Push({.kind = ScriptCommand::Kind::Tick, .count = dice_.Between(1, 300), .hold = RandomHold()});
+        Push({.kind = ScriptCommand::Kind::Tick,
+              .count = dice_.Between(1, 300),
+              .hold = RandomHold()});
         Push({.kind = ScriptCommand::Kind::Focus, .focused = true});
     }
 
@@ -112,14 +184,21 @@ private:
     std::optional<std::uint16_t> GoalKey() const {
         const GameState& s = S();
         switch (s.Screen) {
-            case ScreenMainMenu: return s.MenuCursor == 1 ? vk::Return : vk::Up;
+            case ScreenMainMenu:
+                return s.MenuCursor == 1 ? vk::Return : vk::Up;
             case ScreenAuthors:
-            case ScreenNotAvailable: return vk::Escape;
-            case ScreenGameType: return s.MenuCursor == (mission_ ? 1 : 2) ? vk::Return : vk::Down;
-            case ScreenPlayers: return s.MenuCursor == 1 ? vk::Return : vk::Up;
-            case ScreenQuitQuery: return s.MenuCursor == 3 ? vk::Return : vk::Down;
-            case ScreenPlaying: return s.LevelCleared ? std::optional(vk::Return) : std::nullopt;
-            default: return vk::Return;  // story, level done, landing, endings, crash
+            case ScreenNotAvailable:
+                return vk::Escape;
+            case ScreenGameType:
+                return s.MenuCursor == (mission_ ? 1 : 2) ? vk::Return : vk::Down;
+            case ScreenPlayers:
+                return s.MenuCursor == 1 ? vk::Return : vk::Up;
+            case ScreenQuitQuery:
+                return s.MenuCursor == 3 ? vk::Return : vk::Down;
+            case ScreenPlaying:
+                return s.LevelCleared ? std::optional(vk::Return) : std::nullopt;
+            default:
+                return vk::Return;  // story, level done, landing, endings, crash
         }
     }
 
@@ -128,13 +207,15 @@ private:
         if (key == vk::Escape) return s.Screen == ScreenLevelDone;
         if (key != vk::Return) return false;
         return s.Screen == ScreenEnding2 || s.Screen == ScreenCrashed ||
-               (s.Screen == ScreenQuitQuery && s.MenuCursor == 2) || (s.Screen == ScreenMainMenu && s.MenuCursor == 3);
+               (s.Screen == ScreenQuitQuery && s.MenuCursor == 2) ||
+               (s.Screen == ScreenMainMenu && s.MenuCursor == 3);
     }
 
     // A key press; one that would end the game goes through only rarely, or once the run
     // has stood on its crash screen or last ending for a while.
     void Press(std::uint16_t key) {
         if (WouldClose(key)) {
+            if (options_.neverClose) return;
             const bool done = (S().Screen == ScreenCrashed || S().Screen == ScreenEnding2) &&
                               ticksOnScreen_ >= kDwellBeforeClosing;
             if (!done && !dice_.Chance(options_.closeChance)) return;
@@ -177,71 +258,135 @@ private:
         return hold;
     }
 
-    // Steering: of the nine ways to hold the arrows, the one whose straight path meets a
-    // live obstacle last (each taken to fall straight on), low on the screen and near its
-    // middle where that is a tie. Boxes stand in for the pixel-exact test.
+    // Steering. The plane keeps low (Down held: the bottom edge holds it there) and picks
+    // its way sideways. For every tick ahead and every place it can reach: whether it would
+    // meet a live obstacle there, each taken to fall straight on (a duck's place widened by
+    // its steering), by the pictures' pixels. Then, from the last tick back, the way from
+    // each place that spends fewest ticks on an obstacle, and on it the most room beside the
+    // plane. The move now is the first step of the best way; staying put, else heading for
+    // the middle, where that is a tie.
     InputStates Steer() const {
-        const TSprite* plane = nullptr;
-        struct Threat {
-            double x, y, fall, steer;
-            int w, h;
-        };
-        std::vector<Threat> threats;
         const GameState& s = S();
         const TDXSpriteEngine& engine = formek_.DXSpriteEngine;
+        const TSprite* plane = nullptr;
+        for (std::size_t i = 0; i < engine.Count(); ++i)
+            if (dynamic_cast<const TLetadloSprite*>(&engine.MoveOrder(i)))
+                plane = &engine.MoveOrder(i);
+        InputStates hold;
+        hold[StateDown] = true;
+        if (!plane) return hold;
+
+        // blocked[t][i]: the plane at X = 2i + 1 meets an obstacle t ticks from now. The plane
+        // stays at its height (Down held keeps it there once it is at the bottom).
+        std::vector<std::bitset<kPlaceCount>> blocked(kLookAhead + 1);
+        const int planeY = static_cast<int>(std::lround(plane->Y));
         for (std::size_t i = 0; i < engine.Count(); ++i) {
-            const TSprite& sprite = engine.MoveOrder(i);
-            if (dynamic_cast<const TLetadloSprite*>(&sprite)) plane = &sprite;
-            const auto* obstacle = dynamic_cast<const TStromSprite*>(&sprite);
-            if (!obstacle || !obstacle->PictureItem) continue;
-            const std::string& name = obstacle->PictureItem->Name;
+            const auto* o = dynamic_cast<const TStromSprite*>(&engine.MoveOrder(i));
+            if (!o || !o->PictureItem) continue;
+            const std::string& name = o->PictureItem->Name;
             double fall = 0, steer = 0;
-            if (name == "strom1") fall = 3;
-            else if (name == "strom2" && s.Level > 1) fall = 3;
-            else if (name == "kachna" && s.Level > 2) fall = 4, steer = s.Level / 10.0;
-            else if (name != "strom2") continue;  // broken ones hurt no more; parked ones stand
-            threats.push_back({obstacle->X, obstacle->Y, fall, steer, obstacle->Width, obstacle->Height});
-        }
-        InputStates best;
-        if (!plane) return best;
-        double bestScore = -1e18;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                int firstHit = kLookAhead + 1;
-                for (int t = 1; t <= kLookAhead && firstHit > kLookAhead; ++t) {
-                    const double px = std::clamp(plane->X + 2.0 * dx * t, double{kPlaneMinX}, double{kPlaneMaxX});
-                    const double py = std::clamp(plane->Y + 2.0 * dy * t, double{kPlaneMinY}, double{kPlaneMaxY});
-                    for (const Threat& o : threats) {
-                        const double oy = o.y + o.fall * t;
-                        const double aim = plane->X + 30 - o.x;
-                        const double ox = o.x + std::copysign(std::min(std::abs(aim), o.steer * t), aim);
-                        if (px - kMargin < ox + o.w && ox < px + plane->Width + kMargin && py - kMargin < oy + o.h &&
-                            oy < py + plane->Height + kMargin) {
-                            firstHit = t;
-                            break;
-                        }
-                    }
-                }
-                const double endX = std::clamp(plane->X + 2.0 * dx * kLookAhead, double{kPlaneMinX}, double{kPlaneMaxX});
-                const double endY = std::clamp(plane->Y + 2.0 * dy * kLookAhead, double{kPlaneMinY}, double{kPlaneMaxY});
-                const double score = firstHit * 1000.0 + endY * 0.5 - std::abs(endX - 342) * 0.2 - (dx != 0) - (dy != 0);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best.reset();
-                    if (dx < 0) best[StateLeft] = true;
-                    if (dx > 0) best[StateRight] = true;
-                    if (dy < 0) best[StateUp] = true;
-                    if (dy > 0) best[StateDown] = true;
+            if (name == "strom1")
+                fall = 3;
+            else if (name == "strom2")
+                fall = s.Level > 1 ? 3 : 0;
+            else if (name == "kachna")
+                fall = s.Level > 2 ? 4 : 0, steer = s.Level / 10.0;
+            else
+                continue;  // broken ones hurt no more
+            const HitTable& hits = Hits(*plane, *o);
+            // The ticks in which its rows can meet the plane's.
+            int from = 0, to = kLookAhead;
+            if (fall > 0) {
+                from = std::max(
+                    from, static_cast<int>(std::floor((planeY + hits.MinDy() - o->Y) / fall)) - 1);
+                to = std::min(
+                    to, static_cast<int>(std::ceil((planeY + hits.MaxDy() + 1 - o->Y) / fall)) + 1);
+            }
+            for (int t = from; t <= to; ++t) {
+                const int dy = static_cast<int>(std::floor(o->Y + fall * t)) - planeY;
+                if (!hits.RowsMeet(dy)) continue;
+                // A duck steers toward the plane: its place is known to within its steering.
+                const int spread = static_cast<int>(std::ceil(steer * t));
+                const int ox = static_cast<int>(std::floor(o->X));
+                // Only the places whose offset lies in the table can meet: dx = ox - (2p + 1).
+                const int first = std::max(0, (ox - hits.MaxDx() - spread) / 2 - 1);
+                const int last = std::min(kPlaceCount - 1, (ox - hits.MinDx() + spread) / 2 + 1);
+                for (int p = first; p <= last; ++p) {
+                    const int dx = ox - (2 * p + 1);
+                    if (hits.Meet(dx - spread, dx + spread, dy)) blocked[t][p] = true;
                 }
             }
-        return best;
+        }
+        // From the last tick back: for each place, the fewest ticks ahead on an obstacle from
+        // there, then the least room beside the plane on that way (in places, up to
+        // kRoomWanted), then the room all along it: a gap that need not be squeezed through
+        // is left alone.
+        struct Outlook {
+            int overlaps = 0, room = 0, roomAll = 0;
+            bool operator<(const Outlook& o) const {
+                if (overlaps != o.overlaps) return overlaps > o.overlaps;
+                return room != o.room ? room < o.room : roomAll < o.roomAll;
+            }
+        };
+        std::vector<Outlook> ahead(kPlaceCount), now(kPlaceCount);
+        std::vector<int> room(kPlaceCount);
+        for (int t = kLookAhead; t >= 1; --t) {
+            // Room at each place: the distance to the nearest blocked place or edge.
+            int last = -1;
+            for (int p = 0; p < kPlaceCount; ++p) {
+                if (blocked[t][p]) last = p;
+                room[p] = std::min(p - last, kRoomWanted);
+            }
+            last = kPlaceCount;
+            for (int p = kPlaceCount - 1; p >= 0; --p) {
+                if (blocked[t][p]) last = p;
+                room[p] = std::min(room[p], last - p);
+            }
+            for (int p = 0; p < kPlaceCount; ++p) {
+                Outlook best{blocked[t][p] ? 1 : 0, room[p], room[p]};
+                if (t < kLookAhead) {
+                    Outlook next{kLookAhead + 1, 0, 0};
+                    for (int d = -1; d <= 1; ++d)
+                        if (p + d >= 0 && p + d < kPlaceCount) next = std::max(next, ahead[p + d]);
+                    best = {best.overlaps + next.overlaps, std::min(best.room, next.room),
+                            best.roomAll + next.roomAll};
+                }
+                now[p] = best;
+            }
+            std::swap(ahead, now);
+        }
+        const int here = std::clamp((static_cast<int>(plane->X) - 1) / 2, 0, kPlaceCount - 1);
+        const int middle = kPlaceCount / 2;
+        int bestMove = 0;
+        Outlook bestOutlook{kLookAhead + 2, -1, -1};
+        for (int d : {0, -1, 1}) {
+            const int p = here + d;
+            if (p < 0 || p >= kPlaceCount) continue;
+            // Ties: staying put, else toward the middle.
+            const bool better = bestOutlook < ahead[p] ||
+                                (!(ahead[p] < bestOutlook) && bestMove != 0 &&
+                                 std::abs(p - middle) < std::abs(here + bestMove - middle));
+            if (better) bestOutlook = ahead[p], bestMove = d;
+        }
+        if (bestMove < 0) hold[StateLeft] = true;
+        if (bestMove > 0) hold[StateRight] = true;
+        return hold;
+    }
+
+    const HitTable& Hits(const TSprite& plane, const TStromSprite& obstacle) const {
+        auto& table = hitTables_[obstacle.PictureItem];
+        if (!table)
+            table = std::make_unique<HitTable>(
+                *dynamic_cast<const TImageSprite&>(plane).PictureItem, *obstacle.PictureItem);
+        return *table;
     }
 
     // Commands go into the script as they are played; runs of equal ticks become one line.
     void Push(ScriptCommand c) {
         if (c.kind == ScriptCommand::Kind::Tick && !commands_.empty()) {
             ScriptCommand& last = commands_.back();
-            if (last.kind == ScriptCommand::Kind::Tick && last.lag == c.lag && last.hold == c.hold) {
+            if (last.kind == ScriptCommand::Kind::Tick && last.lag == c.lag &&
+                last.hold == c.hold) {
                 last.count += c.count;
                 return;
             }
@@ -263,6 +408,8 @@ private:
     Dice dice_;
     bool mission_ = false;
     long long ticksOnScreen_ = 0;
+    int lastScreen_ = -1;
+    mutable std::map<const TPictureCollectionItem*, std::unique_ptr<HitTable>> hitTables_;
     HeadlessDisplay display_;
     HeadlessAudio audio_;
     HeadlessInput input_;
@@ -275,12 +422,14 @@ private:
 
 }  // namespace
 
-Plan PlanRun(const PlanOptions& options) { return Player(options).Play(); }
+Plan PlanRun(const PlanOptions& options) {
+    return Player(options).Play();
+}
 
 const char* ScreenName(int screen) {
-    static const char* const kNames[] = {"Playing", "MainMenu", "Authors",     "QuitQuery", "Crashed",
-                                         "GameType", "Players", "LevelDone",   "Story",     "NotAvailable",
-                                         "Ending1", "Ending2",  "Landing"};
+    static const char* const kNames[] = {
+        "Playing",   "MainMenu", "Authors",      "QuitQuery", "Crashed", "GameType", "Players",
+        "LevelDone", "Story",    "NotAvailable", "Ending1",   "Ending2", "Landing"};
     return screen >= 0 && screen < 13 ? kNames[screen] : "?";
 }
 

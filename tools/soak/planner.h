@@ -19,16 +19,17 @@ struct PlanOptions {
     std::uint64_t playerSeed = 1;   // the player's choices
     long long tickBudget = 100000;  // the run ends here unless the game closes first
     double closeChance = 0.0005;    // chance that a closing key is let through before its time
+    bool neverClose = false;        // no closing key at all: one run takes the whole budget
 };
 
 struct Plan {
-    std::string script;            // the input script, seed line first
-    std::string expectedShot;      // the PNG of the last presented frame
-    long long ticks = 0;           // ticks that ran (those while the focus was lost do not)
-    bool closed = false;           // the game closed itself before the budget was used
+    std::string script;        // the input script, seed line first
+    std::string expectedShot;  // the PNG of the last presented frame
+    long long ticks = 0;       // ticks that ran (those while the focus was lost do not)
+    bool closed = false;       // the game closed itself before the budget was used
     int highestLevel = 0;
     int crashes = 0;
-    int errors = 0;                // errors the game reported while it was planned
+    int errors = 0;                     // errors the game reported while it was planned
     std::map<int, int> stormsByScreen;  // key storms, by the screen they began on
     std::map<int, long long> ticksByScreen;
 };

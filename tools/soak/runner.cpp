@@ -13,7 +13,8 @@
 
 namespace brizolan::soak {
 
-RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile, double timeoutSeconds) {
+RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile,
+                  double timeoutSeconds) {
     RunResult result;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -38,14 +39,16 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
     for (;;) {
         const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.timedOut && elapsed > timeoutSeconds) {
             ::kill(pid, SIGKILL);
             result.timedOut = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakRssKb = usage.ru_maxrss;  // kilobytes on Linux
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);

@@ -8,14 +8,15 @@
 namespace brizolan::soak {
 
 struct RunResult {
-    int status = -1;          // the exit status; -1 when killed by a signal
-    int signal = 0;           // the signal that ended it, if any
+    int status = -1;  // the exit status; -1 when killed by a signal
+    int signal = 0;   // the signal that ended it, if any
     bool timedOut = false;
     long peakRssKb = 0;
     double seconds = 0;
-    std::string errors;       // what it wrote to standard error
+    std::string errors;  // what it wrote to standard error
 };
 
-RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile, double timeoutSeconds);
+RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile,
+                  double timeoutSeconds);
 
 }  // namespace brizolan::soak

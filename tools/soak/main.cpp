@@ -1,0 +1,204 @@
+// The soak: the real program, headless, on seeded random input for a given number of ticks.
+// Each run's input is planned in process (tools/soak/planner.h) and then played by the
+// program; a run that closes the game is followed by a new one until the ticks are used.
+// Every run must end by itself with status 0, report nothing on standard error, and
+// present the very last frame that the plan presented. The peak resident memory of the
+// longest run is measured at a checkpoint and at its end, to show whether memory grows.
+//
+//   brizolan_soak --program BIN --data-dir DIR --ticks N [--seed S] [--work DIR]
+//                 [--rss-at N] [--close-chance P] [--single-run]
+//
+// --single-run lets no key close the game, so that one run takes all the ticks: the one
+// to measure memory growth with (after its crash, the run stays on the crash screen).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/soak/planner.h"
+#include "tools/soak/runner.h"
+
+using namespace brizolan::soak;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Args {
+    std::string program, dataDir, work = "soak-work";
+    long long ticks = 100000;
+    std::uint64_t seed = 1;
+    long long rssAt = 100000;
+    double closeChance = PlanOptions{}.closeChance;
+    bool singleRun = false;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::cerr
+        << "brizolan_soak: " << why
+        << "\nusage: brizolan_soak --program BIN --data-dir DIR --ticks N [--seed S] [--work DIR]"
+           " [--rss-at N] [--close-chance P] [--single-run]\n";
+    std::exit(2);
+}
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string o = argv[i];
+        if (o == "--single-run") {
+            a.singleRun = true;
+            continue;
+        }
+        if (i + 1 >= argc) Usage(o + " needs a value");
+        const std::string v = argv[++i];
+        if (o == "--program")
+            a.program = fs::absolute(v).string();
+        else if (o == "--data-dir")
+            a.dataDir = fs::absolute(v).string();
+        else if (o == "--work")
+            a.work = v;
+        else if (o == "--ticks")
+            a.ticks = std::stoll(v);
+        else if (o == "--seed")
+            a.seed = std::stoull(v);
+        else if (o == "--rss-at")
+            a.rssAt = std::stoll(v);
+        else if (o == "--close-chance")
+            a.closeChance = std::stod(v);
+        else
+            Usage("unknown option " + o);
+    }
+    if (a.program.empty() || a.dataDir.empty()) Usage("--program and --data-dir are needed");
+    a.work = fs::absolute(a.work).string();
+    return a;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A run's seeds: spread from the soak's seed, different for every run.
+std::uint64_t Mix(std::uint64_t seed, std::uint64_t run) {
+    std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + run * 0xD1B54A32D192ED03ull + 1;
+    z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
+    return z ^ (z >> 29);
+}
+
+double Mb(long kb) {
+    return kb / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Args a = Parse(argc, argv);
+    fs::create_directories(a.work);
+    fs::current_path(a.dataDir);  // the plans open the data files by bare name, as the program does
+    // Generous: the sanitizer build takes about a millisecond a tick.
+    auto timeout = [](long long ticks) { return 120.0 + ticks * 0.02; };
+
+    long long total = 0;
+    int runs = 0, failures = 0, closedRuns = 0, highestLevel = 0, crashes = 0;
+    std::map<int, int> storms;
+    std::map<int, long long> screenTicks;
+    long long longestTicks = 0;
+    long longestRss = 0, checkpointRss = 0, peakRss = 0;
+    bool checkpointDone = false;
+
+    while (total < a.ticks) {
+        const std::uint64_t runSeed = Mix(a.seed, static_cast<std::uint64_t>(runs));
+        PlanOptions o;
+        o.gameSeed = static_cast<std::uint32_t>(runSeed);
+        o.playerSeed = runSeed ^ 0x5EED;
+        o.tickBudget = a.ticks - total;
+        o.closeChance = a.closeChance;
+        o.neverClose = a.singleRun;
+        const Plan plan = PlanRun(o);
+        const std::string base = a.work + "/run-" + std::to_string(runs);
+        std::ofstream(base + ".txt", std::ios::binary) << plan.script;
+        if (plan.errors) {
+            std::cerr << "run " << runs << ": the game reported " << plan.errors
+                      << " errors while it was planned\n";
+            ++failures;
+        }
+
+        const std::vector<std::string> command = {a.program,      "--headless", "--data-dir",
+                                                  a.dataDir,      "--script",   base + ".txt",
+                                                  "--screenshot", base + ".png"};
+        const RunResult r = Execute(command, base + ".err", timeout(plan.ticks));
+        std::string problem;
+        if (r.timedOut)
+            problem = "did not end in time";
+        else if (r.signal)
+            problem = "killed by signal " + std::to_string(r.signal);
+        else if (r.status != 0)
+            problem = "exit status " + std::to_string(r.status);
+        else if (!r.errors.empty())
+            problem = "reported: " + r.errors;
+        else if (ReadAll(base + ".png") != plan.expectedShot)
+            problem = "its last frame differs from the plan's";
+
+        std::printf("run %d: %lld ticks%s, level %d%s, %.1f s, peak RSS %.1f MB%s%s\n", runs,
+                    plan.ticks, plan.closed ? ", closed" : "", plan.highestLevel,
+                    plan.crashes ? ", crashed" : "", r.seconds, Mb(r.peakRssKb),
+                    problem.empty() ? "" : ": FAILED, ", problem.c_str());
+        if (!problem.empty()) ++failures;
+
+        // The memory of the longest run at the checkpoint: the same script cut short.
+        if (!checkpointDone && plan.ticks > a.rssAt && a.rssAt > 0) {
+            std::vector<std::string> cut = command;
+            cut.resize(6);
+            cut.insert(cut.end(), {"--max-ticks", std::to_string(a.rssAt)});
+            const RunResult c = Execute(cut, base + "-checkpoint.err", timeout(a.rssAt));
+            if (c.status != 0 || !c.errors.empty()) {
+                std::printf("run %d cut at %lld ticks: FAILED (status %d) %s\n", runs, a.rssAt,
+                            c.status, c.errors.c_str());
+                ++failures;
+            }
+            checkpointRss = c.peakRssKb;
+            checkpointDone = true;
+            longestTicks = plan.ticks;
+            longestRss = r.peakRssKb;
+        }
+        if (!checkpointDone && plan.ticks > longestTicks) {
+            longestTicks = plan.ticks;
+            longestRss = r.peakRssKb;
+        }
+
+        total += plan.ticks;
+        ++runs;
+        closedRuns += plan.closed;
+        crashes += plan.crashes;
+        highestLevel = std::max(highestLevel, plan.highestLevel);
+        peakRss = std::max(peakRss, r.peakRssKb);
+        for (auto [screen, n] : plan.stormsByScreen) storms[screen] += n;
+        for (auto [screen, n] : plan.ticksByScreen) screenTicks[screen] += n;
+        if (plan.ticks == 0) {
+            std::cerr << "run " << runs << " ran no ticks; giving up\n";
+            return 1;
+        }
+    }
+
+    std::printf(
+        "\nsoak: %lld ticks in %d runs (%d closed the game, %d crashed), highest level %d\n", total,
+        runs, closedRuns, crashes, highestLevel);
+    std::printf("ticks by screen:");
+    for (auto [screen, n] : screenTicks) std::printf(" %s %lld", ScreenName(screen), n);
+    std::printf("\nkey storms by screen:");
+    for (auto [screen, n] : storms) std::printf(" %s %d", ScreenName(screen), n);
+    std::printf("\npeak RSS: longest run (%lld ticks) %.1f MB", longestTicks, Mb(longestRss));
+    if (checkpointDone)
+        std::printf(", the same run cut at %lld ticks %.1f MB", a.rssAt, Mb(checkpointRss));
+    std::printf("; highest of all runs %.1f MB\n", Mb(peakRss));
+    std::printf("%s\n", failures
+                            ? "soak FAILED"
+                            : "soak passed: no run failed, crashed, hung or reported an error");
+    return failures ? 1 : 0;
+}
