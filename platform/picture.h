@@ -132,7 +132,18 @@ class TDXImageList {
 
   private:
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
-    NameMap<TPictureCollectionItem> byName_;
+    // The items by name: open addressing over a power-of-two table kept at most half full,
+    // each slot with the name's hash, so that a look-up hashes the name once and compares
+    // names only where the hashes agree (FindPicture runs for every drawn character).
+    struct Slot {
+        std::size_t Hash = 0;
+        std::string Name;
+        TPictureCollectionItem* Item = nullptr;
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::size_t SlotOf(std::size_t hash) const;
+    void Index(const std::string& name, TPictureCollectionItem* item);
     bool ready_ = false;
 };
 
