@@ -214,19 +214,21 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
         return 2;
     }
 
-    const std::string startDir = std::filesystem::current_path().string();
-    o.trace = Absolute(o.trace);
-    o.record = Absolute(o.record);
-    o.screenshot = Absolute(o.screenshot);
-    if (const auto folder = DataFolder(o)) {
-        std::error_code ec;
-        std::filesystem::current_path(*folder, ec);
-        if (ec) {
-            PrintError("Cannot change to the data folder " + folder->string() + ": " + ec.message());
-            return 1;
-        }
-    }
     try {
+        // Naming the working folder fails when it has been removed under the program; that
+        // ends the run with the message like any other failure here.
+        const std::string startDir = std::filesystem::current_path().string();
+        o.trace = Absolute(o.trace);
+        o.record = Absolute(o.record);
+        o.screenshot = Absolute(o.screenshot);
+        if (const auto folder = DataFolder(o)) {
+            std::error_code ec;
+            std::filesystem::current_path(*folder, ec);
+            if (ec) {
+                PrintError("Cannot change to the data folder " + folder->string() + ": " + ec.message());
+                return 1;
+            }
+        }
         return o.headless ? RunHeadless(o, script, startDir) : RunWindowed(o, script, startDir, makeWindowed);
     } catch (const std::exception& e) {
         PrintError(e.what());
