@@ -119,4 +119,17 @@ TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
     }
 }
 
+// Not a device, but the same kind of fault from outside: the working folder removed before
+// the start. The run ends with a message and a failure status, not an abort.
+TEST(MissingDevices, ARemovedWorkingFolderEndsTheRunWithAMessage) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("removed-folder");
+    const std::string command =
+        "cd '" + dir + "' && mkdir gone && cd gone && rmdir ../gone && timeout -s KILL 60 '" +
+        BRIZOLAN_BINARY + "' --headless --max-ticks 5 2>'" + dir + "/stderr.txt'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    EXPECT_NE(ReadText(dir + "/stderr.txt").find("brizolan: "), std::string::npos);
+}
+
 }  // namespace brizolan::testing
