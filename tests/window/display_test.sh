@@ -1,0 +1,105 @@
+#!/bin/bash
+# The window's options in the real window, on a virtual screen of 1920 x 1200: --scale N
+# makes the window N x 800 x 600 (lowered to what fits the screen); at a whole scale every
+# pixel becomes an even block (nearest), and --filter linear blends them instead;
+# --integer-scale draws at the largest whole scale that fits, centred in black; a resized
+# window keeps the picture's 4 : 3 and centres it, also while the game stands still without
+# the focus. Each shot is held against the headless render of the same moment of the run.
+#   display_test.sh PROGRAM DATA_DIR WORK_DIR
+. "$(dirname "$0")/lib.sh"
+need import convert compare identify xlogo
+start_x 1920x1200
+start_other_window
+
+# Every case: a run to the game-type menu, a pause, shots of the window at its sizes.
+# resize W H: the window resized while the game stands still.
+run_case() {
+    name=$1
+    shift
+    start_game "$name" --windowed --seed 5 "$@"
+    size=$(window_size)
+    xdotool key Return
+    sleep 1.5
+    lose_focus
+    shoot_window "$work/$name.window.png"
+}
+resize() {
+    # At the top left-hand corner, so that all of the window is on the screen.
+    xdotool windowmove --sync "$window" 0 0
+    xdotool windowsize --sync "$window" "$1" "$2"
+    sleep 0.5
+    [ "$(window_size)" = "$1x$2" ] || fail "$name: the window was not resized to $1x$2 but $(window_size)"
+    shoot_window "$work/$name.window-$1x$2.png"
+}
+end_case() {
+    regain_focus
+    xdotool key --delay 150 Escape Up Return  # back to the main menu, "Konec"
+    end_game
+    render_recording "$name"
+    headless=$work/$name.headless-1.png
+}
+# The part GEOMETRY of the shot is the headless frame, and all around it is black. exact:
+# a pixel of each block of a whole scale is the frame's pixel (but for the rounding of
+# 16-bit colour); close: both brought down to 200 x 150, where the blending of a scale no
+# longer shows, the picture is the frame (two frames that differ only in a menu's lines
+# are ten times as far apart there).
+expect_picture() {
+    local shot=$1 geometry=$2 how=$3
+    local w h x y W H name
+    name=$(basename "$shot")  # for the messages
+    IFS='x+' read -r w h x y <<<"$geometry"
+    IFS='x' read -r W H <<<"$(identify -format %wx%h "$shot")"
+    if [ "$how" = exact ]; then
+        picture_part "$shot" "$geometry" "$work/part.png"
+        local apart
+        apart=$(pixels_apart "$work/part.png" "$headless" 3)
+        [ "$apart" -le 240 ] || fail "$name: the picture at $geometry is $apart pixels from the headless frame"
+    else
+        convert "$shot" -crop "$geometry" +repage -resize '200x150!' "$work/part.png"
+        convert "$headless" -resize '200x150!' "$work/frame.png"
+        local error
+        error=$(rmse "$work/part.png" "$work/frame.png")
+        awk -v e="$error" 'BEGIN { exit !(e <= 0.01) }' ||
+            fail "$name: the picture at $geometry is $error (RMSE) from the headless frame"
+    fi
+    if [ "$x" -gt 0 ]; then
+        black "$shot" "${x}x$H+0+0" || fail "$name: the bar left of $geometry is not black"
+        black "$shot" "$((W - x - w))x$H+$((x + w))+0" || fail "$name: the bar right of $geometry is not black"
+    fi
+    if [ "$y" -gt 0 ]; then
+        black "$shot" "${W}x$y+0+0" || fail "$name: the bar above $geometry is not black"
+        black "$shot" "${W}x$((H - y - h))+0+$((y + h))" || fail "$name: the bar below $geometry is not black"
+    fi
+}
+
+# --scale 2: 1600 x 1200, each pixel a block of 2 x 2; resized to 1800 x 1000 the picture is
+# 1333 x 1000 in the middle, scaled smoothly.
+run_case scale2 --scale 2
+[ "$size" = 1600x1200 ] || fail "--scale 2: the window is $size"
+resize 1800 1000
+end_case
+expect_picture "$work/scale2.window.png" 1600x1200+0+0 exact
+expect_picture "$work/scale2.window-1800x1000.png" 1333x1000+233+0 close
+
+# --scale 3 does not fit the screen: lowered to 2. --filter linear blends the blocks, so
+# that taking a pixel of each block no longer gives the frame; resizing gives it back.
+run_case linear --scale 3 --filter linear
+[ "$size" = 1600x1200 ] || fail "--scale 3 on 1920 x 1200: the window is $size"
+end_case
+expect_picture "$work/linear.window.png" 1600x1200+0+0 close
+picture_part "$work/linear.window.png" 1600x1200+0+0 "$work/part.png"
+blended=$(pixels_apart "$work/part.png" "$headless" 3)
+[ "$blended" -gt 20000 ] || fail "--filter linear: only $blended pixels blended"
+
+# --integer-scale: the window is resized around a picture of a whole scale, centred.
+run_case integer --integer-scale
+[ "$size" = 800x600 ] || fail "--integer-scale: the window is $size"
+resize 1800 1000  # once fits: 800 x 600 in the middle
+resize 1700 1200  # twice fits: 1600 x 1200
+end_case
+expect_picture "$work/integer.window.png" 800x600+0+0 exact
+expect_picture "$work/integer.window-1800x1000.png" 800x600+500+200 exact
+expect_picture "$work/integer.window-1700x1200.png" 1600x1200+50+0 exact
+
+[ $failed = 0 ] && echo "scale, filter, whole-number scaling and resizing show the frame as they should"
+exit $failed
