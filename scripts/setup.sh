@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcairo2-dev 
           fonts-dejavu-core libgtest-dev libbenchmark-dev)
 if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # The fuzzer and the sanitizer runtime, and the real-window test's X server and tools.
-  packages+=(clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick desktop-file-utils dpkg-dev)
+  packages+=(clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick evilwm desktop-file-utils dpkg-dev)
 fi
 
 missing=()
