@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/codec.h"
 #include "platform/data_file.h"
@@ -11,9 +12,40 @@
 
 namespace brizolan {
 
-Wave DecodeWav(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
+namespace {
+
+// SDL's loader makes a chunk's buffer as large as the chunk says before it reads it, so a
+// few bytes that claim 4 GB of sound would have it ask for 4 GB. A copy with every size cut
+// to the bytes that are there reads the same (SDL takes a short chunk as it is).
+std::vector<std::uint8_t> WithSizesInBounds(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> b(bytes.begin(), bytes.end());
+    auto bound = [&](std::size_t at, std::size_t left) {
+        std::uint32_t size = static_cast<std::uint32_t>(b[at]) |
+                             static_cast<std::uint32_t>(b[at + 1]) << 8 |
+                             static_cast<std::uint32_t>(b[at + 2]) << 16 |
+                             static_cast<std::uint32_t>(b[at + 3]) << 24;
+        if (size > left) {
+            size = static_cast<std::uint32_t>(left);
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(size >> (8 * i));
+        }
+        return static_cast<std::size_t>(size);
+    };
+    if (b.size() < 12) return b;  // too short for SDL in any case
+    bound(4, b.size() - 8);       // the RIFF chunk, around all the others
+    // The chunks after "RIFF", its size and "WAVE"; each is padded to an even size.
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::size_t size = bound(at + 4, b.size() - at - 8);
+        at += 8 + size + (size & 1);
+    }
+    return b;
+}
+
+}  // namespace
+
+Wave DecodeWav(std::span<const std::uint8_t> payload) {
+    if (payload.empty() || payload.size() > static_cast<std::size_t>(INT32_MAX))
         throw GameError(kInvalidStreamFormat);
+    const std::vector<std::uint8_t> bytes = WithSizesInBounds(payload);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw GameError(kInvalidStreamFormat);
     SDL_AudioSpec format{};
@@ -23,6 +55,8 @@ Wave DecodeWav(std::span<const std::uint8_t> bytes) {
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
     if (format.channels < 1 || format.channels > 2 || format.freq < 1000 || format.freq > 192000)
         throw GameError(kInvalidStreamFormat);
+    // A sound of no frames is silence; there is nothing to convert (and no buffer to do it in).
+    if (length == 0) return Wave{format.freq, format.channels, {}};
 
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
@@ -39,7 +73,8 @@ Wave DecodeWav(std::span<const std::uint8_t> bytes) {
     wave.Rate = format.freq;
     wave.Channels = format.channels;
     wave.Samples.resize(outBytes / sizeof(std::int16_t) / format.channels * format.channels);
-    std::memcpy(wave.Samples.data(), work.data(), wave.Samples.size() * sizeof(std::int16_t));
+    if (!wave.Samples.empty())
+        std::memcpy(wave.Samples.data(), work.data(), wave.Samples.size() * sizeof(std::int16_t));
     return wave;
 }
 
