@@ -387,10 +387,25 @@ TEST_F(BrokenDataFiles, OddButValidItemsLoad) {
     once.Name = "Husa";
     again.Name = "HUSA";
     again.Looped = true;
-    ASSERT_EQ(LoadMessage(waves_, Write(WriteSoundFile(std::vector{once, again}), "Sound.orv")),
+    // A sound of no frames is silence; one whose sound data claims more than the payload
+    // holds (here 4 GB) plays the frames that are there.
+    SoundRecord silent = SmallSound(), cut = SmallSound();
+    silent.Name = "silent";
+    silent.Wav = EncodeWav(Wave{8000, 1, {}});
+    cut.Name = "cut";
+    cut.Wav = Put32(cut.Wav, kWavDataAt + 4, 0xFFFFFFF0);
+    ASSERT_EQ(LoadMessage(waves_, Write(WriteSoundFile(std::vector{once, again, silent, cut}),
+                                        "Sound.orv")),
               "");
-    EXPECT_EQ(waves_.Count(), 2u);
+    EXPECT_EQ(waves_.Count(), 4u);
     EXPECT_TRUE(waves_.FindSound("husa").Looped);
+    EXPECT_EQ(waves_.FindSound("silent").Sound.FrameCount(), 0u);
+    EXPECT_EQ(waves_.FindSound("cut").Sound.FrameCount(), 4u);
+    for (std::size_t i = 0; i < waves_.Count(); ++i) {
+        waves_.PlaySound(waves_.Item(i));
+        audio_.Advance(1000);
+        waves_.StopSound(waves_.Item(i));
+    }
 }
 
 // The fuzzing seeds: with BRIZOLAN_BROKEN_FILES_OUT set to a folder, every broken file of the
