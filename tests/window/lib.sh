@@ -89,6 +89,10 @@ start_game() {
     local name=$1
     shift
     record=$work/$name.record trace=$work/$name.trace
+    # Under AddressSanitizer: the window's system libraries (X11, D-Bus, the GL driver) keep
+    # memory to the end, which a leak check would count against the game; the game's own
+    # memory is checked by the headless runs, here too.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 "$program" --data-dir "$data" \
         --max-ticks 6000 --record "$record" --trace "$trace" "$@" >"$work/$name.out" 2>&1 &
     game=$!
