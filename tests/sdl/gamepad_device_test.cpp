@@ -1,7 +1,8 @@
 // Gamepads and joysticks through the whole backend: SDL's virtual joysticks stand in for a
 // pad plugged in while the game runs, on the dummy drivers. A game controller's buttons
 // come out of the event loop as the menu keys and its left stick and D-pad as the direction
-// states; a joystick SDL has no layout for steers with its first axes and hat.
+// states; a joystick SDL has no layout for steers with its first axes and hat; nothing is
+// read while the window has lost the focus.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -193,6 +194,35 @@ TEST_F(SdlDevices, JoystickWithoutALayoutSteersWithItsAxesAndHat) {
         stick.Hat(c.hat);
         EXPECT_EQ(States(), c.expected) << c.x << "," << c.y << " hat " << int{c.hat};
     }
+}
+
+// While the window is not the active one, the devices are not read: a pad's held stick
+// gives no state until the focus comes back. The focus changes come as the window's
+// events, once per change.
+TEST_F(SdlDevices, WithoutTheFocusNothingIsRead) {
+    VirtualDevice pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                      SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    EXPECT_EQ(States(), Only({StateLeft}));
+
+    auto focus = [&](Uint8 change) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = change;
+        SDL_PushEvent(&e);
+        std::vector<AppEvent::Kind> kinds;
+        AppEvent event;
+        while (app_->PollEvent(event)) kinds.push_back(event.kind);
+        return kinds;
+    };
+    using Kind = AppEvent::Kind;
+    EXPECT_EQ(focus(SDL_WINDOWEVENT_FOCUS_LOST), std::vector<Kind>{Kind::FocusLost});
+    EXPECT_TRUE(focus(SDL_WINDOWEVENT_FOCUS_LOST).empty());  // no change, no event
+    EXPECT_FALSE(app_->Input().HasFocus());
+    EXPECT_EQ(States(), InputStates{});
+    EXPECT_EQ(focus(SDL_WINDOWEVENT_FOCUS_GAINED), std::vector<Kind>{Kind::FocusGained});
+    EXPECT_EQ(States(), Only({StateLeft}));
 }
 
 }  // namespace
