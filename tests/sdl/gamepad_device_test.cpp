@@ -196,6 +196,21 @@ TEST_F(SdlDevices, JoystickWithoutALayoutSteersWithItsAxesAndHat) {
     }
 }
 
+TEST_F(SdlDevices, APadPluggedInBeforeTheStartSteersToo) {
+    app_.reset();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    VirtualDevice pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                      SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    app_ = MakeSdlApplication(DisplayOptions{});
+    EXPECT_TRUE(Keys().empty());  // SDL's own report of it as plugged in opens it no second time
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    EXPECT_EQ(States(), Only({StateDown}));
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_EQ(Keys(), std::vector<std::uint16_t>{vk::Return});
+    pad.PullOut();  // before SDL is shut down with the application
+}
+
 // While the window is not the active one, the devices are not read: a pad's held stick
 // gives no state until the focus comes back. The focus changes come as the window's
 // events, once per change.
