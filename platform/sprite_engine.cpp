@@ -164,14 +164,17 @@ void TBackgroundSprite::DrawSelf() {
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
     // An opaque texture repeats every h rows: only the cells over the first h rows are drawn,
-    // and every row below is a copy of the row h above it.
+    // and every row below is a copy of the one of them that it repeats.
     const bool opaque = PictureItem->PatternOpaque(0);
     const int cellsBottom = opaque ? std::min(h, s.Height()) : s.Height() + h;
     for (int y = y0; y < cellsBottom; y += h)
         for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
     if (!opaque) return;
-    for (int y = h; y < s.Height(); ++y)
-        std::memcpy(s.Row(y), s.Row(y - h), static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
+    // Each of the first rows is copied to all the rows below that repeat it while it is at
+    // hand in the cache.
+    for (int first = 0; first < std::min(h, s.Height()); ++first)
+        for (int y = first + h; y < s.Height(); y += h)
+            std::memcpy(s.Row(y), s.Row(first), static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
 }
 
 // --- TDXSpriteEngine -----------------------------------------------------------------
