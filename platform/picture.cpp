@@ -177,7 +177,7 @@ bool TPictureCollectionItem::PatternsMeet(int n, const TPictureCollectionItem& o
 namespace {
 
 // A row of several runs averaging fewer columns than this is drawn by its mask in one pass
-// instead of one copy per run: a copy call costs more than that many pixels selected by mask.
+// instead of one copy per run: a run's copy costs about as much as that many pixels selected.
 constexpr int kSelectColumnsPerRun = 64;
 
 // Eight pixels at a time; the compiler maps these onto the machine's vector registers.
