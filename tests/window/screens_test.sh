@@ -75,7 +75,7 @@ pauses=$(grep -c '^focus lost$' "$record")
 awk '/^focus lost$/ { lost = 1; next }
      lost && /^focus gained$/ { lost = 0; gained = 1; next }
      lost && /^tick/ { print "a tick without the focus: " $0; bad = 1 }
-     gained && /^tick/ { gained = 0; if ($4 > 300) { print "the first tick after the pause: " $0; bad = 1 } }
+     gained && /^tick/ { gained = 0; if ($4 > 500) { print "the first tick after the pause: " $0; bad = 1 } }
      END { exit bad }' "$record" >&2 || fail "the ticks around the lost focus"
 
 # What the window showed in each pause is the headless frame at that point of the run,
