@@ -327,7 +327,11 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
     VirtualScreen screen(dir);
     if (screen.Display().empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(dir + "/xvfb.log");
 
-    const std::string env = "DISPLAY=" + screen.Display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy";
+    // The real window's system libraries (X11, D-Bus) keep memory to the end of the
+    // process; under AddressSanitizer that is no leak of ours, so the windowed runs leave
+    // the leak check out (the headless replay keeps it).
+    const std::string env = "DISPLAY=" + screen.Display() +
+                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
     std::string game = env + " timeout 120 " + Quote(BRIZOLAN_BINARY);
     for (const std::string& a : {std::string("--windowed"), std::string("--data-dir"), std::string(BRIZOLAN_DATA_DIR),
                                  std::string("--record"), dir + "/rec.txt", std::string("--trace"), dir + "/w.jsonl",
