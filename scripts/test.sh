@@ -9,3 +9,29 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The reliability stages (docs/reliability.md).
+echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=ON -DBRIZOLAN_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== fuzzing the data files (30 s)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_FUZZ=ON \
+  -DBRIZOLAN_TESTS=OFF -DBRIZOLAN_BENCH=OFF
+cmake --build build-fuzz -j"$jobs" --target fuzz_data_file fuzz_seeds
+rm -rf build-fuzz/seeds
+build-fuzz/fuzz/fuzz_seeds build-fuzz/seeds 65536 build/data/Data.orv build/data/Sound.orv
+mkdir -p build-fuzz/corpus
+# New inputs go to build-fuzz/corpus; the committed regression inputs, the broken files of
+# the tests and the real data's items are the seeds. A crash leaves its input in build-fuzz/.
+build-fuzz/fuzz/fuzz_data_file -max_total_time=30 -rss_limit_mb=2048 -max_len=65536 \
+  -dict=fuzz/data_file.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+  build-fuzz/corpus fuzz/corpus tests/fixtures/broken build-fuzz/seeds
+
+echo "== soak (100 000 ticks of seeded random input on the sanitizer build)"
+cmake --build build -j"$jobs" --target brizolan_soak
+build/brizolan_soak --program build-asan/brizolan --data-dir build/data --ticks 100000 \
+  --work build-asan/soak --rss-at 0
