@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     std::map<int, int> storms;
     std::map<int, long long> screenTicks;
     long long longestTicks = 0;
-    long longestRss = 0, checkpointRss = 0, peakRss = 0;
+    RunResult longest, checkpoint;  // the memory of the longest run, whole and cut short
+    long peakRss = 0;
     bool checkpointDone = false;
 
     while (total < a.ticks) {
@@ -162,14 +163,14 @@ int main(int argc, char** argv) {
                             c.status, c.errors.c_str());
                 ++failures;
             }
-            checkpointRss = c.peakRssKb;
+            checkpoint = c;
             checkpointDone = true;
             longestTicks = plan.ticks;
-            longestRss = r.peakRssKb;
+            longest = r;
         }
         if (!checkpointDone && plan.ticks > longestTicks) {
             longestTicks = plan.ticks;
-            longestRss = r.peakRssKb;
+            longest = r;
         }
 
         total += plan.ticks;
@@ -193,10 +194,12 @@ int main(int argc, char** argv) {
     for (auto [screen, n] : screenTicks) std::printf(" %s %lld", ScreenName(screen), n);
     std::printf("\nkey storms by screen:");
     for (auto [screen, n] : storms) std::printf(" %s %d", ScreenName(screen), n);
-    std::printf("\npeak RSS: longest run (%lld ticks) %.1f MB", longestTicks, Mb(longestRss));
+    std::printf("\nRSS of the longest run (%lld ticks): peak %.1f MB, at the end %.1f MB",
+                longestTicks, Mb(longest.peakRssKb), Mb(longest.lastRssKb));
     if (checkpointDone)
-        std::printf(", the same run cut at %lld ticks %.1f MB", a.rssAt, Mb(checkpointRss));
-    std::printf("; highest of all runs %.1f MB\n", Mb(peakRss));
+        std::printf("; cut at %lld ticks: peak %.1f MB, at the end %.1f MB", a.rssAt,
+                    Mb(checkpoint.peakRssKb), Mb(checkpoint.lastRssKb));
+    std::printf("; highest peak of all runs %.1f MB\n", Mb(peakRss));
     std::printf("%s\n", failures
                             ? "soak FAILED"
                             : "soak passed: no run failed, crashed, hung or reported an error");

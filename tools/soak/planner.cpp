@@ -59,6 +59,28 @@ constexpr double kStormOnArrival = 0.25;
 constexpr double kGoalChance = 0.1;      // a key that takes the game on, off the flight
 constexpr double kMissionChance = 0.25;  // the run plays the mission, else the endless game
 
+// Script commands, one of each kind the player gives.
+ScriptCommand TickCommand(long long count, std::optional<int> lag, InputStates hold) {
+    ScriptCommand c;
+    c.kind = ScriptCommand::Kind::Tick;
+    c.count = count;
+    c.lag = lag;
+    c.hold = hold;
+    return c;
+}
+ScriptCommand KeyCommand(std::uint16_t key) {
+    ScriptCommand c;
+    c.kind = ScriptCommand::Kind::Key;
+    c.key = key;
+    return c;
+}
+ScriptCommand FocusCommand(bool focused) {
+    ScriptCommand c;
+    c.kind = ScriptCommand::Kind::Focus;
+    c.focused = focused;
+    return c;
+}
+
 // Where the opaque pixels of an obstacle's picture meet those of the plane's, by the
 // obstacle's offset (dx, dy) from the plane: the game's hit test is on pixels, and the
 // pictures are round, so their boxes overlap far more often than they hit. Each offset is
@@ -173,11 +195,9 @@ class Player {
 
     // The window loses the focus for a while: the script's ticks meanwhile do not run.
     void FocusBreak() {
-        Push({.kind = ScriptCommand::Kind::Focus, .focused = false});
-        Push({.kind = ScriptCommand::Kind::Tick,
-              .count = dice_.Between(1, 300),
-              .hold = RandomHold()});
-        Push({.kind = ScriptCommand::Kind::Focus, .focused = true});
+        Push(FocusCommand(false));
+        Push(TickCommand(dice_.Between(1, 300), std::nullopt, RandomHold()));
+        Push(FocusCommand(true));
     }
 
     // The key that takes the game on from where it is, toward a flight and on through it.
@@ -221,7 +241,7 @@ class Player {
             if (!done && !dice_.Chance(options_.closeChance)) return;
         }
         const int before = S().Screen;
-        Push({.kind = ScriptCommand::Kind::Key, .key = key});
+        Push(KeyCommand(key));
         session_.Key(key);
         if (S().Screen != before) ticksOnScreen_ = 0;
     }
@@ -229,7 +249,7 @@ class Player {
     void Tick(int count, std::optional<int> lag, InputStates hold) {
         count = static_cast<int>(std::min<long long>(count, options_.tickBudget - plan_.ticks));
         if (count <= 0) return;
-        Push({.kind = ScriptCommand::Kind::Tick, .count = count, .lag = lag, .hold = hold});
+        Push(TickCommand(count, lag, hold));
         input_.held.clear();
         for (int st : {StateUp, StateDown, StateLeft, StateRight})
             if (hold[st]) input_.held.insert(KeyForState(st));

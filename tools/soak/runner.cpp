@@ -7,11 +7,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 namespace brizolan::soak {
+
+namespace {
+
+// The resident memory of a running process, from /proc; 0 once it is gone.
+long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+}  // namespace
 
 RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile,
                   double timeoutSeconds) {
@@ -39,6 +52,7 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
     for (;;) {
         const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
+        if (const long rss = ResidentKb(pid)) result.lastRssKb = rss;
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.timedOut && elapsed > timeoutSeconds) {

@@ -1,7 +1,8 @@
 #pragma once
 // Runs the real program as a child process and measures it: exit status, standard error,
-// peak resident memory (from the kernel's accounting of the child), and a time limit after
-// which it is killed, so that a hang fails the soak instead of stalling it.
+// peak resident memory (from the kernel's accounting of the child), its resident memory
+// near the end (sampled while it runs: the peak of a run is often its start), and a time
+// limit after which it is killed, so that a hang fails the soak instead of stalling it.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct RunResult {
     int signal = 0;   // the signal that ended it, if any
     bool timedOut = false;
     long peakRssKb = 0;
+    long lastRssKb = 0;  // the last sample of its resident memory before it ended
     double seconds = 0;
     std::string errors;  // what it wrote to standard error
 };
