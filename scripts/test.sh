@@ -16,7 +16,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=O
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# Leaks that are not ours: libdbus keeps a buffer of its connection to the end; and Mesa's GL
+# driver, which SDL unloads before the leak check, would leave what it holds looking leaked,
+# so SDL draws with its software renderer here and never loads it.
+printf 'leak:libdbus-1.so\n' >build-asan/lsan.supp
+export LSAN_OPTIONS=suppressions=$PWD/build-asan/lsan.supp
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzzing the data files (30 s)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_FUZZ=ON \
