@@ -2,13 +2,16 @@
 // files were measured, and a failing exit status when a benchmark could not run (so that the
 // one-iteration run among the tests catches a benchmark that no longer works).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "bench_data.h"
 
 namespace {
 
 class Reporter : public benchmark::ConsoleReporter {
-public:
+  public:
+    // In colour only on a terminal, as Google Benchmark's own report.
+    Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) failed = failed || run.error_occurred;
         ConsoleReporter::ReportRuns(runs);

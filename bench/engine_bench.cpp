@@ -65,8 +65,8 @@ void CheckCollisionsScan(benchmark::State& state) {
     state.counters["met"] = met;
 }
 
-// FindPicture among n items: the names the game asks for every tick, in other letter
-// cases, among filler items.
+// FindPicture among n items: eight names the game asks for in every tick, in other letter
+// cases, among filler items; one iteration looks up all eight.
 void FindPictureAmong(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     static constexpr std::array<const char*, 8> kNames = {
@@ -86,11 +86,9 @@ void FindPictureAmong(benchmark::State& state) {
         item->Name = name;
         list.Add(std::move(item));
     }
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&list.FindPicture(kAsked[i]));
-        i = (i + 1) % kAsked.size();
-    }
+    for (auto _ : state)
+        for (const char* name : kAsked) benchmark::DoNotOptimize(&list.FindPicture(name));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kAsked.size()));
 }
 
 }  // namespace
