@@ -152,10 +152,11 @@ int main(int argc, char** argv) {
                     problem.empty() ? "" : ": FAILED, ", problem.c_str());
         if (!problem.empty()) ++failures;
 
-        // The memory of the longest run at the checkpoint: the same script cut short.
+        // The memory of the longest run at the checkpoint: the same script cut short, with
+        // the same work at its end (the screenshot).
         if (!checkpointDone && plan.ticks > a.rssAt && a.rssAt > 0) {
             std::vector<std::string> cut = command;
-            cut.resize(6);
+            cut.back() = base + "-checkpoint.png";
             cut.insert(cut.end(), {"--max-ticks", std::to_string(a.rssAt)});
             const RunResult c = Execute(cut, base + "-checkpoint.err", timeout(a.rssAt));
             if (c.status != 0 || !c.errors.empty()) {
