@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
                     plan.ticks, plan.closed ? ", closed" : "", plan.highestLevel,
                     plan.crashes ? ", crashed" : "", r.seconds, Mb(r.peakRssKb),
                     problem.empty() ? "" : ": FAILED, ", problem.c_str());
+        std::fflush(stdout);  // a line per run as it ends, also into a log
         if (!problem.empty()) ++failures;
 
         // The memory of the longest run at the checkpoint: the same script cut short, with
