@@ -228,6 +228,17 @@ TEST(DrawReference, DrawPatternGivesThePixelsOfTheRuleAtEveryEdge) {
     }
 }
 
+TEST(DrawReference, ClearSurfaceFillsEveryPixelWithTheRawValue) {
+    // Values of two equal bytes are filled byte by byte, the others pixel by pixel.
+    for (Pixel value : {Pixel{0}, Pixel{0xFFFF}, Pixel{0x4141}, Pixel{0xF81F}, Pixel{0x1234}}) {
+        Surface s = Noise();
+        ClearSurface(s, value);
+        EXPECT_TRUE(std::all_of(s.Pixels().begin(), s.Pixels().end(), [&](Pixel p) {
+            return p == value;
+        })) << value;
+    }
+}
+
 TEST(DrawReference, DrawBlendedGivesThePixelsOfTheRuleAtEveryWeightAndScale) {
     struct Case {
         Rect dest;
