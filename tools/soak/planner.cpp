@@ -55,7 +55,8 @@ constexpr int kRoomWanted =
 constexpr long long kDwellBeforeClosing = 500;
 // Chances per tick, and of a storm on coming to a screen.
 constexpr double kStormChance = 0.0002, kFocusChance = 0.0001, kStrayKeyChance = 0.0002;
-constexpr double kStormOnArrival = 0.25;
+constexpr double kStormOnArrival = 0.5;
+constexpr double kDetourChance = 0.3;    // by the authors or the notice on the way
 constexpr double kGoalChance = 0.1;      // a key that takes the game on, off the flight
 constexpr double kMissionChance = 0.25;  // the run plays the mission, else the endless game
 
@@ -173,6 +174,11 @@ class Player {
         const double span = flying ? 1 : 20;
         const bool arrived = S().Screen != lastScreen_;
         lastScreen_ = S().Screen;
+        // Now and then the way on goes by a side screen: the authors, the notice.
+        if (arrived && (S().Screen == ScreenMainMenu || S().Screen == ScreenPlayers))
+            detour_ = dice_.Chance(kDetourChance);
+        if (arrived && (S().Screen == ScreenAuthors || S().Screen == ScreenNotAvailable))
+            detour_ = false;
         if (dice_.Chance(arrived ? kStormOnArrival : kStormChance * span)) return Storm();
         if (dice_.Chance(kFocusChance * span)) return FocusBreak();
         if (dice_.Chance(kStrayKeyChance * span))
@@ -205,14 +211,14 @@ class Player {
         const GameState& s = S();
         switch (s.Screen) {
             case ScreenMainMenu:
-                return s.MenuCursor == 1 ? vk::Return : vk::Up;
+                return s.MenuCursor == (detour_ ? 2 : 1) ? vk::Return : vk::Up;
             case ScreenAuthors:
             case ScreenNotAvailable:
                 return vk::Escape;
             case ScreenGameType:
                 return s.MenuCursor == (mission_ ? 1 : 2) ? vk::Return : vk::Down;
             case ScreenPlayers:
-                return s.MenuCursor == 1 ? vk::Return : vk::Up;
+                return s.MenuCursor == (detour_ ? 2 : 1) ? vk::Return : vk::Up;
             case ScreenQuitQuery:
                 return s.MenuCursor == 3 ? vk::Return : vk::Down;
             case ScreenPlaying:
@@ -429,6 +435,7 @@ class Player {
     bool mission_ = false;
     long long ticksOnScreen_ = 0;
     int lastScreen_ = -1;
+    bool detour_ = false;
     mutable std::map<const TPictureCollectionItem*, std::unique_ptr<HitTable>> hitTables_;
     HeadlessDisplay display_;
     HeadlessAudio audio_;
