@@ -8,6 +8,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "platform/data_file.h"
 #include "platform/error.h"
 
@@ -19,6 +23,17 @@ namespace {
 // game's data file take two rounds; each thread holds a picture's worth of decoding buffers
 // (eight: 4 MB more at the peak than four, 45 ms less to start).
 constexpr std::size_t kPictureThreads = 8;
+
+// The cores this process may run on: fewer than the machine has when it is bound to some
+// (more threads than cores would only take turns and crowd each other's caches).
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Runs work(i) for every i of order on up to kPictureThreads threads (the calling one among
 // them), each taking the next i not yet taken. Every i is independent of the others; the
@@ -37,8 +52,8 @@ void ForEachPicture(const std::vector<std::size_t>& order, const Work& work) {
         }
     };
     {
-        const std::size_t threads = std::min<std::size_t>(
-            {std::max(1u, std::thread::hardware_concurrency()), kPictureThreads, order.size()});
+        const std::size_t threads =
+            std::min<std::size_t>({UsableCores(), kPictureThreads, order.size()});
         std::vector<std::jthread> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             try {
