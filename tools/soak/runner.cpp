@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -16,12 +17,21 @@ namespace brizolan::soak {
 
 namespace {
 
-// The resident memory of a running process, from /proc; 0 once it is gone.
-long ResidentKb(pid_t pid) {
+struct Resident {
+    long nowKb = 0;   // VmRSS
+    long peakKb = 0;  // VmHWM
+};
+
+// The resident memory of a running process and its high-water mark so far, from /proc; zeros
+// once it is gone.
+Resident ResidentKb(pid_t pid) {
+    Resident r;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) r.nowKb = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) r.peakKb = std::atol(line.c_str() + 6);
+    }
+    return r;
 }
 
 }  // namespace
@@ -49,10 +59,13 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
     }
     int wstatus = 0;
     rusage usage{};
+    long sampledPeakKb = 0;
     for (;;) {
         const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
-        if (const long rss = ResidentKb(pid)) result.lastRssKb = rss;
+        const Resident rss = ResidentKb(pid);
+        if (rss.nowKb) result.lastRssKb = rss.nowKb;
+        sampledPeakKb = std::max({sampledPeakKb, rss.peakKb, rss.nowKb});
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.timedOut && elapsed > timeoutSeconds) {
@@ -63,7 +76,10 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakRssKb = usage.ru_maxrss;  // kilobytes on Linux
+    // The kernel's resident counters are summed lazily (per CPU), so the high-water mark it
+    // keeps for the child can read a little below a sample taken while it ran; the peak is the
+    // higher of the two, so that no sample ever stands above it.
+    result.peakRssKb = std::max(static_cast<long>(usage.ru_maxrss), sampledPeakKb);  // kB
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     std::ifstream in(errorFile);

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real program as a child process and measures it: exit status, standard error,
-// peak resident memory (from the kernel's accounting of the child), its resident memory
+// peak resident memory (the kernel's accounting of the child and samples), its resident memory
 // near the end (sampled while it runs: the peak of a run is often its start), and a time
 // limit after which it is killed, so that a hang fails the soak instead of stalling it.
 #include <string>
