@@ -201,7 +201,6 @@ bool GameRun::Restore() {
             image->PixelExact = saved.pixelExact;
         }
     }
-    audio.calls.clear();
     return true;
 }
 

@@ -49,6 +49,7 @@ TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at most " << c.maxPlaying << ": " << c.steps);
         HeadlessAudio audio;
+        audio.recordCalls = true;
         TDXWaveList list;
         list.SetDevice(&audio);
         list.Add(Sound("husa", false, c.maxPlaying));
@@ -66,6 +67,7 @@ TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
 
 TEST(WaveList, ALoopedSoundPlaysOnOneVoiceAndRestartsWhenPlayedAgain) {
     HeadlessAudio audio;
+    audio.recordCalls = true;
     TDXWaveList list;
     list.SetDevice(&audio);
     list.Add(Sound("motor", true, 0));
@@ -86,6 +88,7 @@ TEST(WaveList, ALoopedSoundPlaysOnOneVoiceAndRestartsWhenPlayedAgain) {
 
 TEST(WaveList, StopSoundStopsEveryVoiceOfTheItemAndNoOther) {
     HeadlessAudio audio;
+    audio.recordCalls = true;
     TDXWaveList list;
     list.SetDevice(&audio);
     list.Add(Sound("husa", false, 0));
@@ -100,6 +103,10 @@ TEST(WaveList, StopSoundStopsEveryVoiceOfTheItemAndNoOther) {
     list.StopSound(husa);
     EXPECT_EQ(audio.calls, (std::vector<HeadlessAudio::Call>{{"stop", 0}, {"stop", 1}}));
     EXPECT_EQ(audio.PlayingCount(), 1);  // the motor plays on
+    audio.recordCalls = false;  // as the program runs it: nothing is kept for hours of play
+    list.PlaySound(husa);
+    list.StopSound(motor);
+    EXPECT_EQ(audio.calls.size(), 2u);
 }
 
 TEST(WaveList, PlaysWithTheItemsFrequencyPanAndVolume) {

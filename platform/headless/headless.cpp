@@ -40,12 +40,12 @@ void HeadlessAudio::Play(int voice, bool looped, int, int, int) {
     v.playing = true;
     v.looped = looped;
     v.endsUs = nowUs_ + std::max<std::uint64_t>(length, 1);
-    calls.push_back({"play", voice});
+    if (recordCalls) calls.push_back({"play", voice});
 }
 
 void HeadlessAudio::Stop(int voice) {
     voices_.at(voice).playing = false;
-    calls.push_back({"stop", voice});
+    if (recordCalls) calls.push_back({"stop", voice});
 }
 
 bool HeadlessAudio::Playing(int voice) const {

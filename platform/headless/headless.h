@@ -46,6 +46,9 @@ public:
     void Advance(std::uint64_t us);
     int VoiceCount() const { return static_cast<int>(voices_.size()); }
     int PlayingCount() const;
+    // Every Play and Stop in order, kept only when asked for: a long headless run plays
+    // sounds for hours, and a list that is never read would grow all the while.
+    bool recordCalls = false;
     std::vector<Call> calls;
 
 private:
