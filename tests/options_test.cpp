@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "app/options.h"
+#include "support/fixture_data.h"
 
 namespace brizolan {
 namespace {
+
+using testing::ReadText;
 
 using Args = std::vector<std::string>;
 
@@ -86,12 +89,7 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
 
 // --- The help and the manual page --------------------------------------------------------
 
-std::string ManualPage() {
-    std::ifstream in(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ManualPage() { return ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6"); }
 
 // The options the help lists, each with the word for its value ("" for a switch).
 std::map<std::string, std::string> HelpOptions() {

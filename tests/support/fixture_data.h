@@ -42,4 +42,7 @@ void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pic
 // A fresh empty folder under the system's temporary folder.
 std::string TempDir(const std::string& name);
 
+// A whole file as text; empty when it cannot be read.
+std::string ReadText(const std::string& path);
+
 }  // namespace brizolan::testing

@@ -39,39 +39,6 @@ end_case() {
     render_recording "$name"
     headless=$work/$name.headless-1.png
 }
-# The part GEOMETRY of the shot is the headless frame, and all around it is black. exact:
-# a pixel of each block of a whole scale is the frame's pixel (but for the rounding of
-# 16-bit colour); close: both brought down to 200 x 150, where the blending of a scale no
-# longer shows, the picture is the frame (two frames that differ only in a menu's lines
-# are ten times as far apart there).
-expect_picture() {
-    local shot=$1 geometry=$2 how=$3
-    local w h x y W H name
-    name=$(basename "$shot")  # for the messages
-    IFS='x+' read -r w h x y <<<"$geometry"
-    IFS='x' read -r W H <<<"$(identify -format %wx%h "$shot")"
-    if [ "$how" = exact ]; then
-        picture_part "$shot" "$geometry" "$work/part.png"
-        local apart
-        apart=$(pixels_apart "$work/part.png" "$headless" 3)
-        [ "$apart" -le 240 ] || fail "$name: the picture at $geometry is $apart pixels from the headless frame"
-    else
-        convert "$shot" -crop "$geometry" +repage -resize '200x150!' "$work/part.png"
-        convert "$headless" -resize '200x150!' "$work/frame.png"
-        local error
-        error=$(rmse "$work/part.png" "$work/frame.png")
-        awk -v e="$error" 'BEGIN { exit !(e <= 0.01) }' ||
-            fail "$name: the picture at $geometry is $error (RMSE) from the headless frame"
-    fi
-    if [ "$x" -gt 0 ]; then
-        black "$shot" "${x}x$H+0+0" || fail "$name: the bar left of $geometry is not black"
-        black "$shot" "$((W - x - w))x$H+$((x + w))+0" || fail "$name: the bar right of $geometry is not black"
-    fi
-    if [ "$y" -gt 0 ]; then
-        black "$shot" "${W}x$y+0+0" || fail "$name: the bar above $geometry is not black"
-        black "$shot" "${W}x$((H - y - h))+0+$((y + h))" || fail "$name: the bar below $geometry is not black"
-    fi
-}
 
 # How many colours the part GEOMETRY of a picture has. Scaled by nearest, the picture has
 # the frame's colours and no others; blended, it has many more.
@@ -94,15 +61,15 @@ run_case scale2 --scale 2
 [ "$size" = 1600x1200 ] || fail "--scale 2: the window is $size"
 resize 1800 1000
 end_case
-expect_picture "$work/scale2.window.png" 1600x1200+0+0 exact
-expect_picture "$work/scale2.window-1800x1000.png" 1333x1000+233+0 close
+expect_picture "$work/scale2.window.png" 1600x1200+0+0 "$headless" exact
+expect_picture "$work/scale2.window-1800x1000.png" 1333x1000+233+0 "$headless" close
 expect_blended "$work/scale2.window-1800x1000.png" 1333x1000+233+0 blended
 
 # --filter nearest keeps the blocks at an uneven scale too.
 run_case nearest --scale 2 --filter nearest
 resize 1800 1000
 end_case
-expect_picture "$work/nearest.window-1800x1000.png" 1333x1000+233+0 close
+expect_picture "$work/nearest.window-1800x1000.png" 1333x1000+233+0 "$headless" close
 expect_blended "$work/nearest.window-1800x1000.png" 1333x1000+233+0 blocks
 
 # --scale 3 does not fit the screen: lowered to 2. --filter linear blends the blocks, so
@@ -110,7 +77,7 @@ expect_blended "$work/nearest.window-1800x1000.png" 1333x1000+233+0 blocks
 run_case linear --scale 3 --filter linear
 [ "$size" = 1600x1200 ] || fail "--scale 3 on 1920 x 1200: the window is $size"
 end_case
-expect_picture "$work/linear.window.png" 1600x1200+0+0 close
+expect_picture "$work/linear.window.png" 1600x1200+0+0 "$headless" close
 picture_part "$work/linear.window.png" 1600x1200+0+0 "$work/part.png"
 blended=$(pixels_apart "$work/part.png" "$headless" 3)
 [ "$blended" -gt 20000 ] || fail "--filter linear: only $blended pixels blended"
@@ -122,9 +89,9 @@ run_case integer --integer-scale
 resize 1800 1000  # once fits: 800 x 600 in the middle
 resize 1700 1200  # twice fits: 1600 x 1200
 end_case
-expect_picture "$work/integer.window.png" 800x600+0+0 exact
-expect_picture "$work/integer.window-1800x1000.png" 800x600+500+200 exact
-expect_picture "$work/integer.window-1700x1200.png" 1600x1200+50+0 exact
+expect_picture "$work/integer.window.png" 800x600+0+0 "$headless" exact
+expect_picture "$work/integer.window-1800x1000.png" 800x600+500+200 "$headless" exact
+expect_picture "$work/integer.window-1700x1200.png" 1600x1200+50+0 "$headless" exact
 
 [ $failed = 0 ] && echo "scale, filter, whole-number scaling and resizing show the frame as they should"
 exit $failed

@@ -12,31 +12,6 @@ start_x 1280x1024
 start_window_manager || skip "no window manager (evilwm) is installed; full screen is not tested"
 start_other_window
 
-# The picture's place in the window, as WxH+X+Y, against the headless frame; and black
-# around it.
-expect_frame() {
-    local shot=$1 geometry=$2 frame=$3 how=$4
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$geometry"
-    if [ "$how" = exact ]; then
-        picture_part "$shot" "$geometry" "$work/part.png"
-        local apart
-        apart=$(pixels_apart "$work/part.png" "$frame" 3)
-        [ "$apart" -le 240 ] || fail "$(basename "$shot"): the picture at $geometry is $apart pixels from the headless frame"
-    else
-        convert "$shot" -crop "$geometry" +repage -resize '200x150!' "$work/part.png"
-        convert "$frame" -resize '200x150!' "$work/frame.png"
-        local error
-        error=$(rmse "$work/part.png" "$work/frame.png")
-        awk -v e="$error" 'BEGIN { exit !(e <= 0.01) }' ||
-            fail "$(basename "$shot"): the picture at $geometry is $error (RMSE) from the headless frame"
-    fi
-    [ "$y" -eq 0 ] || black "$shot" "1280x$y+0+0" || fail "$(basename "$shot"): the bar above is not black"
-    [ "$y" -eq 0 ] || black "$shot" "1280x$y+0+$((y + h))" || fail "$(basename "$shot"): the bar below is not black"
-    [ "$x" -eq 0 ] || black "$shot" "${x}x1024+0+0" || fail "$(basename "$shot"): the bar on the left is not black"
-    [ "$x" -eq 0 ] || black "$shot" "${x}x1024+$((x + w))+0" || fail "$(basename "$shot"): the bar on the right is not black"
-}
-
 expect_size() {
     [ "$(window_size)" = "$1" ] || fail "$2: the window is $(window_size), not $1"
 }
@@ -66,8 +41,8 @@ end_game
 got=$(grep '^key ' "$record" | sort -u | tr '\n' ' ')
 [ "$got" = "key 18 key Enter key Escape key Up " ] || fail "the keys the game got: $got"
 render_recording full
-expect_frame "$work/full.window-1.png" 1280x960+0+32 "$work/full.headless-1.png" close
-expect_frame "$work/full.window-2.png" 800x600+0+0 "$work/full.headless-2.png" exact
+expect_picture "$work/full.window-1.png" 1280x960+0+32 "$work/full.headless-1.png" close
+expect_picture "$work/full.window-2.png" 800x600+0+0 "$work/full.headless-2.png" exact
 
 # --integer-scale on the full screen: the picture once, in the middle.
 start_game integer --integer-scale --seed 3
@@ -78,7 +53,7 @@ shoot_paused "$work/integer.window-1.png"
 xdotool key --delay 150 Escape Up Return
 end_game
 render_recording integer
-expect_frame "$work/integer.window-1.png" 800x600+240+212 "$work/integer.headless-1.png" exact
+expect_picture "$work/integer.window-1.png" 800x600+240+212 "$work/integer.headless-1.png" exact
 
 [ $failed = 0 ] && echo "full screen and its switches show the frame as they should"
 exit $failed

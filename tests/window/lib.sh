@@ -216,6 +216,41 @@ rmse() {
     echo "${error:-1}"
 }
 
+# The part GEOMETRY (WxH+X+Y) of the window's SHOT is the headless FRAME, and all around it
+# is black. exact:
+# a pixel of each block of a whole scale is the frame's pixel (but for the rounding of
+# 16-bit colour); close: both brought down to 200 x 150, where the blending of a scale no
+# longer shows, the picture is the frame (two frames that differ only in a menu's lines
+# are ten times as far apart there).
+expect_picture() {
+    local shot=$1 geometry=$2 frame=$3 how=$4
+    local w h x y W H name
+    name=$(basename "$shot")  # for the messages
+    IFS='x+' read -r w h x y <<<"$geometry"
+    IFS='x' read -r W H <<<"$(identify -format %wx%h "$shot")"
+    if [ "$how" = exact ]; then
+        picture_part "$shot" "$geometry" "$work/part.png"
+        local apart
+        apart=$(pixels_apart "$work/part.png" "$frame" 3)
+        [ "$apart" -le 240 ] || fail "$name: the picture at $geometry is $apart pixels from the headless frame"
+    else
+        convert "$shot" -crop "$geometry" +repage -resize '200x150!' "$work/part.png"
+        convert "$frame" -resize '200x150!' "$work/frame.png"
+        local error
+        error=$(rmse "$work/part.png" "$work/frame.png")
+        awk -v e="$error" 'BEGIN { exit !(e <= 0.01) }' ||
+            fail "$name: the picture at $geometry is $error (RMSE) from the headless frame"
+    fi
+    if [ "$x" -gt 0 ]; then
+        black "$shot" "${x}x$H+0+0" || fail "$name: the bar left of $geometry is not black"
+        black "$shot" "$((W - x - w))x$H+$((x + w))+0" || fail "$name: the bar right of $geometry is not black"
+    fi
+    if [ "$y" -gt 0 ]; then
+        black "$shot" "${W}x$y+0+0" || fail "$name: the bar above $geometry is not black"
+        black "$shot" "${W}x$((H - y - h))+0+$((y + h))" || fail "$name: the bar below $geometry is not black"
+    fi
+}
+
 # Plays the recording headless with a shot of the frame at each lost focus, the frame the
 # window showed while it had no focus: $work/NAME.headless-1.png and on.
 render_recording() {

@@ -65,7 +65,7 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
         if (done == pid) break;
         const Resident rss = ResidentKb(pid);
         if (rss.nowKb) result.lastRssKb = rss.nowKb;
-        sampledPeakKb = std::max({sampledPeakKb, rss.peakKb, rss.nowKb});
+        sampledPeakKb = std::max(sampledPeakKb, rss.peakKb);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.timedOut && elapsed > timeoutSeconds) {
