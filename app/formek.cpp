@@ -76,8 +76,9 @@ void TFormek::FormCreate() {
         int z;
         int yBase;  // Y = Random(1000) + yBase: all above the screen
     };
-    for (const Obstacles& kind : {Obstacles{"strom1", 11, 2, -1500}, Obstacles{"strom2", 6, 2, -1500},
-                                  Obstacles{"kachna", 5, 5, -1800}}) {
+    for (const Obstacles& kind :
+         {Obstacles{"strom1", 11, 2, -1500}, Obstacles{"strom2", 6, 2, -1500},
+          Obstacles{"kachna", 5, 5, -1800}}) {
         for (int i = 0; i < kind.count; ++i) {
             auto& obstacle = DXSpriteEngine.Create<TStromSprite>(game);
             obstacle.PictureItem = &ImageList.FindPicture(kind.picture);
@@ -138,7 +139,8 @@ void TFormek::DXTimerTimer(int LagCount) {
     if (s.Screen == ScreenStory) drawFull(storyName(s.Level));
     if (s.Screen == ScreenEnding1) drawFull("zaver_1");
     if (s.Screen == ScreenEnding2) drawFull("zaver_2");
-    if (s.GameMode == ModeMission && s.Level == 5 && (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed))
+    if (s.GameMode == ModeMission && s.Level == 5 &&
+        (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed))
         CloudStep();
 
     // One health icon per point.
@@ -150,8 +152,9 @@ void TFormek::DXTimerTimer(int LagCount) {
     s.SmokeFrame = static_cast<std::uint8_t>(s.SmokeFrame + 1);
     if (s.SmokeFrame == ImageList.FindPicture("Kour").PatternTotal()) s.SmokeFrame = 0;
     if ((s.Health == 1 || s.Health == 2) && s.Screen == ScreenPlaying)
-        ImageList.FindPicture("Kour").DrawPattern(surface, Trunc(static_cast<double>(s.PlaneX)) + 45,
-                                                  Trunc(static_cast<double>(s.PlaneY)) + 30, s.SmokeFrame);
+        ImageList.FindPicture("Kour").DrawPattern(
+            surface, Trunc(static_cast<double>(s.PlaneX)) + 45,
+            Trunc(static_cast<double>(s.PlaneY)) + 30, s.SmokeFrame);
 
     DXDraw.Present();
 }
@@ -160,7 +163,8 @@ void TFormek::CloudStep() {
     GameState& s = game.State;
     Surface& surface = DXDraw.surface();
     auto cloud = [&](int x, int y, int alpha) {
-        ImageList.FindPicture("mrak").DrawBlended(surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
+        ImageList.FindPicture("mrak").DrawBlended(
+            surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
     };
     // The second cloud of a pair stands at (x mod 35) x 20; mod keeps the dividend's sign.
     cloud(s.Cloud1X, s.Cloud1Y, 110);
@@ -180,7 +184,9 @@ void TFormek::CloudStep() {
     }
 }
 
-void TFormek::FormKeyDown(std::uint16_t key) { brizolan::FormKeyDown(game, key); }
+void TFormek::FormKeyDown(std::uint16_t key) {
+    brizolan::FormKeyDown(game, key);
+}
 
 bool TFormek::RunHandler(const std::function<void()>& handler) {
     std::string message;

@@ -18,7 +18,7 @@
 namespace brizolan {
 
 class TFormek {
-public:
+  public:
     // The devices of a backend; audio may be absent (then the game runs silent).
     TFormek(DisplayBackend& display, AudioDevice* audio, InputSource& input, int tickRate);
 
@@ -50,7 +50,7 @@ public:
     std::optional<std::uint32_t> Seed;
     std::uint32_t SeedUsed() const { return seedUsed_; }
 
-private:
+  private:
     void CloudStep();
     bool closed_ = false;
     std::uint32_t seedUsed_ = 0;

@@ -26,25 +26,42 @@ Options ParseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             return args[++i];
         };
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--seed") o.seed = NumberArg<std::uint32_t>(a, value(), 0, 4294967295u);
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--script") o.script = value();
-        else if (a == "--record") o.record = value();
-        else if (a == "--trace") o.trace = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--max-ticks") o.maxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
-        else if (a == "--tick-rate") o.tickRate = NumberArg<int>(a, value(), 0, 1000);
-        else if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--windowed") o.display.windowed = true;
-        else if (a == "--scale") o.display.scale = NumberArg<int>(a, value(), 1, 8);
-        else if (a == "--integer-scale") o.display.integerScale = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--seed")
+            o.seed = NumberArg<std::uint32_t>(a, value(), 0, 4294967295u);
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--record")
+            o.record = value();
+        else if (a == "--trace")
+            o.trace = value();
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--max-ticks")
+            o.maxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
+        else if (a == "--tick-rate")
+            o.tickRate = NumberArg<int>(a, value(), 0, 1000);
+        else if (a == "--data-dir")
+            o.dataDir = value();
+        else if (a == "--windowed")
+            o.display.windowed = true;
+        else if (a == "--scale")
+            o.display.scale = NumberArg<int>(a, value(), 1, 8);
+        else if (a == "--integer-scale")
+            o.display.integerScale = true;
         else if (a == "--filter") {
             const std::string& f = value();
-            if (f == "nearest") o.display.filter = ScaleFilter::Nearest;
-            else if (f == "linear") o.display.filter = ScaleFilter::Linear;
-            else throw UsageError("--filter takes nearest or linear, not '" + f + "'");
+            if (f == "nearest")
+                o.display.filter = ScaleFilter::Nearest;
+            else if (f == "linear")
+                o.display.filter = ScaleFilter::Linear;
+            else
+                throw UsageError("--filter takes nearest or linear, not '" + f + "'");
         } else {
             throw UsageError("unknown option '" + a + "'");
         }

@@ -3,8 +3,8 @@
 // screen, sound, the clock as seed.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/display_options.h"
@@ -19,8 +19,8 @@ struct Options {
     std::string trace;       // one JSON line per tick and key press; "-" for stdout
     std::string screenshot;  // the last presented frame as PNG when the run ends
     std::optional<long long> maxTicks;
-    int tickRate = 100;      // ticks per second; 0 leaves them unpaced
-    std::string dataDir;     // change to this folder before the data files are opened
+    int tickRate = 100;   // ticks per second; 0 leaves them unpaced
+    std::string dataDir;  // change to this folder before the data files are opened
     DisplayOptions display;
     bool help = false;
     bool version = false;

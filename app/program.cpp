@@ -13,7 +13,9 @@ namespace brizolan {
 
 namespace {
 
-void PrintError(const std::string& message) { std::cerr << "brizolan: " << message << std::endl; }
+void PrintError(const std::string& message) {
+    std::cerr << "brizolan: " << message << std::endl;
+}
 
 // Output files are named from where the program was started, not from the data folder.
 std::string Absolute(const std::string& path) {
@@ -46,7 +48,9 @@ std::optional<std::filesystem::path> DataFolder(const Options& o) {
     return std::nullopt;
 }
 
-int DefaultLag(const Options& o) { return o.tickRate > 0 ? std::max(1, 1000 / o.tickRate) : 1; }
+int DefaultLag(const Options& o) {
+    return o.tickRate > 0 ? std::max(1, 1000 / o.tickRate) : 1;
+}
 
 void HoldStates(HeadlessInput& input, const InputStates& hold) {
     input.held.clear();
@@ -62,7 +66,8 @@ void PlayScript(Session& session, const std::vector<ScriptCommand>& script, Head
     for (const ScriptCommand& c : script) {
         if (session.Done()) return;
         switch (c.kind) {
-            case ScriptCommand::Kind::Seed: break;  // taken before the start
+            case ScriptCommand::Kind::Seed:
+                break;  // taken before the start
             case ScriptCommand::Kind::Tick:
                 HoldStates(input, c.hold);
                 for (long long i = 0; i < c.count && !session.Done(); ++i) {
@@ -73,7 +78,9 @@ void PlayScript(Session& session, const std::vector<ScriptCommand>& script, Head
                     session.Tick(lag);
                 }
                 break;
-            case ScriptCommand::Kind::Key: session.Key(c.key); break;
+            case ScriptCommand::Kind::Key:
+                session.Key(c.key);
+                break;
             case ScriptCommand::Kind::Focus:
                 input.focused = c.focused;
                 session.Focus(c.focused);
@@ -85,7 +92,8 @@ void PlayScript(Session& session, const std::vector<ScriptCommand>& script, Head
     }
 }
 
-int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script, const std::string& startDir) {
+int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script,
+                const std::string& startDir) {
     HeadlessDisplay display;
     HeadlessAudio audio;
     HeadlessInput input;
@@ -96,7 +104,8 @@ int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script, cons
     if (!session.Start(PrintError)) return 1;
     auto advance = [&](int lag) { audio.Advance(static_cast<std::uint64_t>(lag) * 1000); };
     if (!o.script.empty()) {
-        PlayScript(session, script, input, o, [] { return true; }, advance, startDir);
+        PlayScript(
+            session, script, input, o, [] { return true; }, advance, startDir);
     } else {
         while (!session.Done()) {
             advance(DefaultLag(o));
@@ -107,8 +116,8 @@ int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script, cons
     return 0;
 }
 
-int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script, const std::string& startDir,
-                const ApplicationFactory& makeWindowed) {
+int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
+                const std::string& startDir, const ApplicationFactory& makeWindowed) {
     std::unique_ptr<Application> app;
     try {
         app = makeWindowed(o.display);
@@ -144,7 +153,9 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script, cons
                     if (active) formek.DXTimer.Activated(app->NowUs());
                     session.Focus(active);
                     break;
-                case AppEvent::Kind::Quit: formek.Close(); break;
+                case AppEvent::Kind::Quit:
+                    formek.Close();
+                    break;
             }
         }
         return !formek.Closed();
@@ -164,7 +175,9 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script, cons
 
     try {
         if (scriptedRun) {
-            PlayScript(session, script, scripted, o, [&] { return nextTick().has_value(); }, [](int) {}, startDir);
+            PlayScript(
+                session, script, scripted, o, [&] { return nextTick().has_value(); }, [](int) {},
+                startDir);
         } else {
             while (auto lag = nextTick()) session.Tick(*lag);
         }
@@ -196,9 +209,11 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
             script = ParseScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
             bool started = false;
             for (const ScriptCommand& c : script) {
-                if (c.kind != ScriptCommand::Kind::Seed) started = true;
+                if (c.kind != ScriptCommand::Kind::Seed)
+                    started = true;
                 else if (started)
-                    throw ScriptError("line " + std::to_string(c.line) + ": seed must come before the other commands");
+                    throw ScriptError("line " + std::to_string(c.line) +
+                                      ": seed must come before the other commands");
                 else if (!o.seed)
                     o.seed = c.seed;
             }
@@ -225,11 +240,13 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
             std::error_code ec;
             std::filesystem::current_path(*folder, ec);
             if (ec) {
-                PrintError("Cannot change to the data folder " + folder->string() + ": " + ec.message());
+                PrintError("Cannot change to the data folder " + folder->string() + ": " +
+                           ec.message());
                 return 1;
             }
         }
-        return o.headless ? RunHeadless(o, script, startDir) : RunWindowed(o, script, startDir, makeWindowed);
+        return o.headless ? RunHeadless(o, script, startDir)
+                          : RunWindowed(o, script, startDir, makeWindowed);
     } catch (const std::exception& e) {
         PrintError(e.what());
         return 1;

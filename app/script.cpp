@@ -19,7 +19,8 @@ struct NamedState {
     const char* name;
     int state;
 };
-constexpr NamedState kStates[] = {{"Up", StateUp}, {"Down", StateDown}, {"Left", StateLeft}, {"Right", StateRight}};
+constexpr NamedState kStates[] = {
+    {"Up", StateUp}, {"Down", StateDown}, {"Left", StateLeft}, {"Right", StateRight}};
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -65,7 +66,9 @@ std::string KeyName(std::uint16_t key) {
     return std::to_string(key);
 }
 
-std::uint16_t KeyForState(int state) { return TDXInput::DefaultKeys()[state][1]; }
+std::uint16_t KeyForState(int state) {
+    return TDXInput::DefaultKeys()[state][1];
+}
 
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
     std::vector<ScriptCommand> commands;
@@ -95,10 +98,12 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             c.kind = ScriptCommand::Kind::Tick;
             c.count = *count;
             for (std::size_t i = 2; i < words.size(); i += 2) {
-                if (i + 1 >= words.size()) throw fail("'" + std::string(words[i]) + "' needs a value");
+                if (i + 1 >= words.size())
+                    throw fail("'" + std::string(words[i]) + "' needs a value");
                 if (words[i] == "lag") {
                     auto lag = Number<int>(words[i + 1]);
-                    if (!lag || *lag < 1) throw fail("lag takes a whole number of milliseconds, at least 1");
+                    if (!lag || *lag < 1)
+                        throw fail("lag takes a whole number of milliseconds, at least 1");
                     c.lag = *lag;
                 } else if (words[i] == "hold") {
                     // Names separated by commas; an empty name (a stray comma) is an error.
@@ -114,7 +119,9 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
                                 c.hold.set(s.state);
                                 known = true;
                             }
-                        if (!known) throw fail("unknown state '" + std::string(name) + "' (Up, Down, Left, Right)");
+                        if (!known)
+                            throw fail("unknown state '" + std::string(name) +
+                                       "' (Up, Down, Left, Right)");
                     }
                 } else {
                     throw fail("unknown tick option '" + std::string(words[i]) + "' (lag, hold)");
@@ -122,7 +129,9 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             }
         } else if (verb == "key") {
             auto key = words.size() == 2 ? KeyByName(words[1]) : std::nullopt;
-            if (!key) throw fail("key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code");
+            if (!key)
+                throw fail(
+                    "key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code");
             c.kind = ScriptCommand::Kind::Key;
             c.key = *key;
         } else if (verb == "focus") {
@@ -145,7 +154,9 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
 std::string FormatCommand(const ScriptCommand& c) {
     std::ostringstream out;
     switch (c.kind) {
-        case ScriptCommand::Kind::Seed: out << "seed " << c.seed; break;
+        case ScriptCommand::Kind::Seed:
+            out << "seed " << c.seed;
+            break;
         case ScriptCommand::Kind::Tick: {
             out << "tick " << c.count;
             if (c.lag) out << " lag " << *c.lag;
@@ -155,9 +166,15 @@ std::string FormatCommand(const ScriptCommand& c) {
             if (!held.empty()) out << " hold " << held;
             break;
         }
-        case ScriptCommand::Kind::Key: out << "key " << KeyName(c.key); break;
-        case ScriptCommand::Kind::Focus: out << "focus " << (c.focused ? "gained" : "lost"); break;
-        case ScriptCommand::Kind::Shot: out << "shot " << c.file; break;
+        case ScriptCommand::Kind::Key:
+            out << "key " << KeyName(c.key);
+            break;
+        case ScriptCommand::Kind::Focus:
+            out << "focus " << (c.focused ? "gained" : "lost");
+            break;
+        case ScriptCommand::Kind::Shot:
+            out << "shot " << c.file;
+            break;
     }
     return out.str();
 }

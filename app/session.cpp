@@ -12,7 +12,8 @@ Session::Session(TFormek& formek, const Options& options) : formek_(formek), opt
     if (!options.trace.empty()) {
         std::ostream* out = &std::cout;
         if (options.trace != "-") {
-            traceFile_ = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+            traceFile_ =
+                std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
             if (!*traceFile_) throw GameError("Cannot write file " + options.trace);
             out = traceFile_.get();
         }
@@ -81,7 +82,8 @@ void Session::Record(ScriptCommand command) {
     // Runs of equal ticks become one line.
     if (command.kind == ScriptCommand::Kind::Tick && !recording_.empty()) {
         ScriptCommand& last = recording_.back();
-        if (last.kind == ScriptCommand::Kind::Tick && last.lag == command.lag && last.hold == command.hold) {
+        if (last.kind == ScriptCommand::Kind::Tick && last.lag == command.lag &&
+            last.hold == command.hold) {
             last.count += command.count;
             return;
         }
@@ -109,7 +111,8 @@ void Session::Finish() {
     if (!options_.record.empty()) {
         std::string text = "# recorded input; play it again with --script\n";
         for (const ScriptCommand& c : recording_) text += FormatCommand(c) + "\n";
-        WriteFileBytes(options_.record, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        WriteFileBytes(options_.record,
+                       {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
     if (trace_) trace_->End(ticks_, formek_.Closed());
     if (!options_.screenshot.empty()) Shot(options_.screenshot);

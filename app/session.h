@@ -10,13 +10,13 @@
 #include "app/formek.h"
 #include "app/options.h"
 #include "app/script.h"
-#include "platform/application.h"
 #include "app/trace.h"
+#include "platform/application.h"
 
 namespace brizolan {
 
 class Session {
-public:
+  public:
     Session(TFormek& formek, const Options& options);
 
     // The creation handler and the first showing of the window. A failure is reported and
@@ -36,7 +36,7 @@ public:
     // Writes the screenshot, the end of the trace and the recording.
     void Finish();
 
-private:
+  private:
     void Record(ScriptCommand command);
 
     TFormek& formek_;

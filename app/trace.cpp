@@ -33,19 +33,22 @@ std::string JsonString(const std::string& utf8) {
 
 std::string StateJson(const GameState& s) {
     std::ostringstream o;
-    o << "\"Screen\":" << s.Screen << ",\"LevelPhase\":" << s.LevelPhase << ",\"GameMode\":" << s.GameMode
-      << ",\"Level\":" << s.Level << ",\"Health\":" << s.Health << ",\"Crashed\":" << s.Crashed
-      << ",\"SpawnCount\":" << s.SpawnCount << ",\"MenuCursor\":" << s.MenuCursor
+    o << "\"Screen\":" << s.Screen << ",\"LevelPhase\":" << s.LevelPhase
+      << ",\"GameMode\":" << s.GameMode << ",\"Level\":" << s.Level << ",\"Health\":" << s.Health
+      << ",\"Crashed\":" << s.Crashed << ",\"SpawnCount\":" << s.SpawnCount
+      << ",\"MenuCursor\":" << s.MenuCursor
       << ",\"TextLine1\":" << JsonString(FromCp1250(s.TextLine1))
       << ",\"TextLine2\":" << JsonString(FromCp1250(s.TextLine2))
       << ",\"TextLine3\":" << JsonString(FromCp1250(s.TextLine3))
       << ",\"TextLine4\":" << JsonString(FromCp1250(s.TextLine4)) << ",\"TextX1\":" << s.TextX1
       << ",\"TextX2\":" << s.TextX2 << ",\"TextX3\":" << s.TextX3 << ",\"TextX4\":" << s.TextX4
       << ",\"PlaneX\":" << JsonNumber(static_cast<double>(s.PlaneX))
-      << ",\"PlaneY\":" << JsonNumber(static_cast<double>(s.PlaneY)) << ",\"CrashMessage\":" << s.CrashMessage
-      << ",\"Cloud1X\":" << s.Cloud1X << ",\"Cloud1Y\":" << s.Cloud1Y << ",\"Cloud2X\":" << s.Cloud2X
+      << ",\"PlaneY\":" << JsonNumber(static_cast<double>(s.PlaneY))
+      << ",\"CrashMessage\":" << s.CrashMessage << ",\"Cloud1X\":" << s.Cloud1X
+      << ",\"Cloud1Y\":" << s.Cloud1Y << ",\"Cloud2X\":" << s.Cloud2X
       << ",\"Cloud2Y\":" << s.Cloud2Y << ",\"LevelCleared\":" << (s.LevelCleared ? "true" : "false")
-      << ",\"ShowAuthors\":" << (s.ShowAuthors ? "true" : "false") << ",\"SmokeFrame\":" << int{s.SmokeFrame};
+      << ",\"ShowAuthors\":" << (s.ShowAuthors ? "true" : "false")
+      << ",\"SmokeFrame\":" << int{s.SmokeFrame};
     return o.str();
 }
 
@@ -58,16 +61,20 @@ std::string SpritesJson(const TDXSpriteEngine& engine) {
         const TSprite& sp = engine.MoveOrder(i);
         const auto* image = dynamic_cast<const TImageSprite*>(&sp);
         const auto* ground = dynamic_cast<const TBackgroundSprite*>(&sp);
-        const TPictureCollectionItem* picture = image ? image->PictureItem : ground ? ground->PictureItem : nullptr;
+        const TPictureCollectionItem* picture = image    ? image->PictureItem
+                                                : ground ? ground->PictureItem
+                                                         : nullptr;
         if (i) o << ',';
-        o << "{\"id\":" << sp.Id() << ",\"class\":\"" << sp.ClassName() << "\",\"picture\":"
-          << (picture ? JsonString(picture->Name) : "null") << ",\"x\":" << JsonNumber(sp.X)
-          << ",\"y\":" << JsonNumber(sp.Y) << ",\"z\":" << sp.Z() << ",\"w\":" << sp.Width
-          << ",\"h\":" << sp.Height << ",\"frame\":" << JsonNumber(image ? image->FramePos : 0)
+        o << "{\"id\":" << sp.Id() << ",\"class\":\"" << sp.ClassName()
+          << "\",\"picture\":" << (picture ? JsonString(picture->Name) : "null")
+          << ",\"x\":" << JsonNumber(sp.X) << ",\"y\":" << JsonNumber(sp.Y) << ",\"z\":" << sp.Z()
+          << ",\"w\":" << sp.Width << ",\"h\":" << sp.Height
+          << ",\"frame\":" << JsonNumber(image ? image->FramePos : 0)
           << ",\"dead\":" << (sp.Dead() ? "true" : "false") << '}';
     }
     o << "],\"draw_order\":[";
-    for (std::size_t i = 0; i < engine.Count(); ++i) o << (i ? "," : "") << engine.DrawOrder(i).Id();
+    for (std::size_t i = 0; i < engine.Count(); ++i)
+        o << (i ? "," : "") << engine.DrawOrder(i).Id();
     o << ']';
     return o.str();
 }
@@ -75,25 +82,29 @@ std::string SpritesJson(const TDXSpriteEngine& engine) {
 std::string SoundsJson(const SoundCalls& sounds) {
     std::string o = "\"sounds\":[";
     for (std::size_t i = 0; i < sounds.size(); ++i)
-        o += (i ? ",[" : "[") + JsonString(sounds[i].first) + "," + JsonString(sounds[i].second) + "]";
+        o += (i ? ",[" : "[") + JsonString(sounds[i].first) + "," + JsonString(sounds[i].second) +
+             "]";
     return o + "]";
 }
 
 }  // namespace
 
-void TraceWriter::Tick(long long tick, int lag, bool drawn, const TFormek& f, const SoundCalls& sounds) {
+void TraceWriter::Tick(long long tick, int lag, bool drawn, const TFormek& f,
+                       const SoundCalls& sounds) {
     out_ << "{\"event\":\"tick\",\"tick\":" << tick << ",\"lag\":" << lag
          << ",\"drawn\":" << (drawn ? "true" : "false") << ',' << StateJson(f.game.State) << ','
          << SpritesJson(f.DXSpriteEngine) << ',' << SoundsJson(sounds) << "}\n";
 }
 
-void TraceWriter::Key(long long tick, std::uint16_t key, const TFormek& f, const SoundCalls& sounds) {
-    out_ << "{\"event\":\"key\",\"tick\":" << tick << ",\"key\":" << key << ',' << StateJson(f.game.State)
-         << ',' << SoundsJson(sounds) << "}\n";
+void TraceWriter::Key(long long tick, std::uint16_t key, const TFormek& f,
+                      const SoundCalls& sounds) {
+    out_ << "{\"event\":\"key\",\"tick\":" << tick << ",\"key\":" << key << ','
+         << StateJson(f.game.State) << ',' << SoundsJson(sounds) << "}\n";
 }
 
 void TraceWriter::End(long long ticks, bool closed) {
-    out_ << "{\"event\":\"end\",\"ticks\":" << ticks << ",\"closed\":" << (closed ? "true" : "false") << "}\n";
+    out_ << "{\"event\":\"end\",\"ticks\":" << ticks
+         << ",\"closed\":" << (closed ? "true" : "false") << "}\n";
     out_.flush();
 }
 

@@ -13,13 +13,13 @@ namespace brizolan {
 using SoundCalls = std::vector<std::pair<std::string, std::string>>;  // ("play", "motor")
 
 class TraceWriter {
-public:
+  public:
     explicit TraceWriter(std::ostream& out) : out_(out) {}
     void Tick(long long tick, int lag, bool drawn, const TFormek& formek, const SoundCalls& sounds);
     void Key(long long tick, std::uint16_t key, const TFormek& formek, const SoundCalls& sounds);
     void End(long long ticks, bool closed);
 
-private:
+  private:
     std::ostream& out_;
 };
 

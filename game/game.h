@@ -17,7 +17,11 @@ namespace brizolan {
 struct Game {
     Game(TDXDraw& draw, TDXImageList& images, TDXWaveList& waves, TDXInput& input,
          TDXSpriteEngine& engine)
-        : DXDraw(draw), ImageList(images), WaveList(waves), DXInput(input), DXSpriteEngine(engine) {}
+        : DXDraw(draw),
+          ImageList(images),
+          WaveList(waves),
+          DXInput(input),
+          DXSpriteEngine(engine) {}
 
     GameState State;
     TDXDraw& DXDraw;
@@ -26,11 +30,13 @@ struct Game {
     TDXInput& DXInput;
     TDXSpriteEngine& DXSpriteEngine;
     brizolan::Random Random;  // Random(n): 0 to n - 1
-    int ClientWidth = 150;  // the window's width; it has no border
+    int ClientWidth = 150;    // the window's width; it has no border
     // Closes the game window, which ends the program.
     std::function<void()> Close;
 
-    TPictureCollectionItem& FindPicture(std::string_view name) const { return ImageList.FindPicture(name); }
+    TPictureCollectionItem& FindPicture(std::string_view name) const {
+        return ImageList.FindPicture(name);
+    }
     void PlaySound(std::string_view name) { WaveList.PlaySound(WaveList.FindSound(name)); }
     void StopSound(std::string_view name) { WaveList.StopSound(WaveList.FindSound(name)); }
 };

@@ -3,8 +3,8 @@
 namespace brizolan {
 
 const Bytes& Glyphs() {
-    static const Bytes glyphs =
-        ToCp1250("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+ěščřžýáíé=úů?!/()1234567890 ");
+    static const Bytes glyphs = ToCp1250(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+ěščřžýáíé=úů?!/()1234567890 ");
     return glyphs;
 }
 

@@ -41,13 +41,13 @@ enum GameModeValue : std::int32_t {
 };
 
 struct GameState {
-    std::int32_t Crashed = 0;     // 1 from the crash on; never back to 0
+    std::int32_t Crashed = 0;  // 1 from the crash on; never back to 0
     std::int32_t LevelPhase = 0;
     std::int32_t SpawnCount = 0;  // obstacle re-entries in this level; the quota is 30 x Level
     std::int32_t Screen = 0;
     std::int32_t MenuCursor = 0;  // the highlighted line, 1 to 3; 0 for none
     std::int32_t Level = 0;
-    std::int32_t Health = 0;      // one icon per point; a hit can take it down to -2
+    std::int32_t Health = 0;  // one icon per point; a hit can take it down to -2
     std::int32_t GameMode = 0;
     // Copies of the plane's position, written at the end of its every move step. Kept in
     // extended precision, as the ducks' steering adds fractions to them.

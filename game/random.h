@@ -6,7 +6,7 @@
 namespace brizolan {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 0) : seed_(seed) {}
     void Seed(std::uint32_t seed) { seed_ = seed; }
     std::uint32_t SeedValue() const { return seed_; }
@@ -15,10 +15,11 @@ public:
     int operator()(int n) {
         seed_ = seed_ * 134775813u + 1u;
         if (n <= 0) return 0;
-        return static_cast<int>((static_cast<std::uint64_t>(seed_) * static_cast<std::uint32_t>(n)) >> 32);
+        return static_cast<int>(
+            (static_cast<std::uint64_t>(seed_) * static_cast<std::uint32_t>(n)) >> 32);
     }
 
-private:
+  private:
     std::uint32_t seed_;
 };
 

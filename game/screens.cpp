@@ -4,29 +4,45 @@
 
 namespace brizolan {
 
-const char* EngineSound(const GameState& s) { return s.Health == 3 ? "motor" : "motor_ponarazu"; }
+const char* EngineSound(const GameState& s) {
+    return s.Health == 3 ? "motor" : "motor_ponarazu";
+}
 
 namespace {
 
 void CursorDown(GameState& s) {
     const int c = s.MenuCursor;
     switch (s.Screen) {
-        case ScreenMainMenu: s.MenuCursor = c <= 2 ? c + 1 : 1; break;
-        case ScreenQuitQuery: s.MenuCursor = c <= 2 ? c + 1 : 2; break;
+        case ScreenMainMenu:
+            s.MenuCursor = c <= 2 ? c + 1 : 1;
+            break;
+        case ScreenQuitQuery:
+            s.MenuCursor = c <= 2 ? c + 1 : 2;
+            break;
         case ScreenGameType:
-        case ScreenPlayers: s.MenuCursor = c <= 1 ? c + 1 : 1; break;
-        default: break;
+        case ScreenPlayers:
+            s.MenuCursor = c <= 1 ? c + 1 : 1;
+            break;
+        default:
+            break;
     }
 }
 
 void CursorUp(GameState& s) {
     const int c = s.MenuCursor;
     switch (s.Screen) {
-        case ScreenMainMenu: s.MenuCursor = c >= 2 ? c - 1 : 3; break;
-        case ScreenQuitQuery: s.MenuCursor = c >= 3 ? c - 1 : 3; break;
+        case ScreenMainMenu:
+            s.MenuCursor = c >= 2 ? c - 1 : 3;
+            break;
+        case ScreenQuitQuery:
+            s.MenuCursor = c >= 3 ? c - 1 : 3;
+            break;
         case ScreenGameType:
-        case ScreenPlayers: s.MenuCursor = c >= 2 ? c - 1 : 2; break;
-        default: break;
+        case ScreenPlayers:
+            s.MenuCursor = c >= 2 ? c - 1 : 2;
+            break;
+        default:
+            break;
     }
 }
 
@@ -122,7 +138,7 @@ void Enter(Game& game) {
             s.Screen = ScreenGameType;
         }
         if (s.MenuCursor == 3) game.Close();  // "Konec"
-        if (s.MenuCursor == 2) {                // "Autoři"
+        if (s.MenuCursor == 2) {              // "Autoři"
             SetBlank(game);
             s.ShowAuthors = true;
             s.Screen = ScreenAuthors;

@@ -70,7 +70,9 @@ void StaggeredStart(Game& game) {
 }
 
 // The credit line slides in from the left edge.
-void CreditStart(GameState& s) { s.TextX4 = -kCell * static_cast<std::int32_t>(s.TextLine4.size()); }
+void CreditStart(GameState& s) {
+    s.TextX4 = -kCell * static_cast<std::int32_t>(s.TextLine4.size());
+}
 
 void Lines(GameState& s, const Bytes& a, const Bytes& b, const Bytes& c, const Bytes& d) {
     s.TextLine1 = a;
@@ -81,9 +83,13 @@ void Lines(GameState& s, const Bytes& a, const Bytes& b, const Bytes& c, const B
 
 }  // namespace
 
-int GlyphNumber(char c) { return GlyphTable()[static_cast<unsigned char>(c)]; }
+int GlyphNumber(char c) {
+    return GlyphTable()[static_cast<unsigned char>(c)];
+}
 
-const Bytes& CrashText(int number) { return T().crash.at(static_cast<std::size_t>(number)); }
+const Bytes& CrashText(int number) {
+    return T().crash.at(static_cast<std::size_t>(number));
+}
 
 void DrawTextLines(Game& game) {
     GameState& s = game.State;
@@ -94,7 +100,8 @@ void DrawTextLines(Game& game) {
     DrawLine(game, s.TextLine3, s.TextX3, kLineRows[2]);
     SlideLeft(s.TextX3);
     DrawLine(game, s.TextLine4, s.TextX4, game.DXDraw.SurfaceHeight() - kRestingEdge);
-    if (s.TextX4 < game.DXDraw.SurfaceWidth() - kRestingEdge - kCell * static_cast<int>(s.TextLine4.size()))
+    if (s.TextX4 <
+        game.DXDraw.SurfaceWidth() - kRestingEdge - kCell * static_cast<int>(s.TextLine4.size()))
         s.TextX4 += kSlide;
 
     // The cursor goes by the origins after this frame's motion.
@@ -104,10 +111,13 @@ void DrawTextLines(Game& game) {
         game.FindPicture("vrtule_menu").DrawPattern(surface, -200, -200, 0);
     else if (s.MenuCursor >= 1 && s.MenuCursor <= 3)
         game.FindPicture("vrtule_menu")
-            .DrawPattern(surface, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1], 0);
+            .DrawPattern(surface, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1],
+                         0);
 }
 
-void SetMainMenuLines(GameState& s) { Lines(s, T().novaHra, T().autori, T().konec, T().credit); }
+void SetMainMenuLines(GameState& s) {
+    Lines(s, T().novaHra, T().autori, T().konec, T().credit);
+}
 
 void SetMainMenuFirst(Game& game) {
     SetMainMenuLines(game.State);

@@ -16,14 +16,14 @@ struct AppEvent {
         KeyDown,      // key: the Windows virtual-key code; auto-repeats come as key-downs too
         FocusGained,  // the game window became the active window
         FocusLost,
-        Quit,         // the window was closed from outside (the window manager, a signal)
+        Quit,  // the window was closed from outside (the window manager, a signal)
     };
     Kind kind = Kind::KeyDown;
     std::uint16_t key = 0;
 };
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual DisplayBackend& Display() = 0;
     // The sound device, or none when it could not be opened (then the game runs silent).

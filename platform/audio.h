@@ -6,7 +6,7 @@
 namespace brizolan {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Called once per sound item when the list is filled; answers the wave's handle.
     virtual int AddWave(const Wave& wave) = 0;

@@ -11,7 +11,7 @@
 namespace brizolan {
 
 class ByteReader {
-public:
+  public:
     ByteReader(std::span<const std::uint8_t> bytes, const char* failure)
         : bytes_(bytes), failure_(failure) {}
 
@@ -46,7 +46,7 @@ public:
     }
     [[noreturn]] void Fail() const { throw GameError(failure_); }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     const char* failure_;

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint8_t kMagic[8] = {'O', 'R', 'V', 'A', 'N', 'E', 'L', 0x1A};
 
 class ByteWriter {
-public:
+  public:
     void U8(std::uint8_t v) { bytes.push_back(v); }
     void U16(std::uint16_t v) {
         U8(v & 0xFF);
@@ -183,7 +183,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw GameError("Cannot write file " + path);
 }

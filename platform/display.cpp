@@ -8,7 +8,8 @@ namespace brizolan {
 
 std::string DisplayModeError(int width, int height, int bits) {
     char text[80];
-    std::snprintf(text, sizeof text, "Display mode cannot be changed (%dx%d %dbit)", width, height, bits);
+    std::snprintf(text, sizeof text, "Display mode cannot be changed (%dx%d %dbit)", width, height,
+                  bits);
     return text;
 }
 

@@ -9,7 +9,7 @@ namespace brizolan {
 
 // The screen: a window of a backend.
 class DisplayBackend {
-public:
+  public:
     virtual ~DisplayBackend() = default;
     // Called once, at the first showing of the game window, with the surface's size; throws
     // GameError "Display mode cannot be changed (800x600 16bit)" when no screen can be had.
@@ -25,7 +25,7 @@ public:
 };
 
 class TDXDraw {
-public:
+  public:
     // The surface starts at the window's stored client size and follows its client size.
     TDXDraw(DisplayBackend& backend, TDXImageList& images, int width = 150, int height = 150)
         : backend_(backend), images_(images), surface_(width, height) {}
@@ -49,7 +49,7 @@ public:
     Surface& surface() { return surface_; }
     const Surface& surface() const { return surface_; }
 
-private:
+  private:
     DisplayBackend& backend_;
     TDXImageList& images_;
     Surface surface_;
@@ -58,7 +58,7 @@ private:
     long long presents_ = 0;
 };
 
-inline constexpr int kSurfaceWidth = 800;   // the size the game is laid out for
+inline constexpr int kSurfaceWidth = 800;  // the size the game is laid out for
 inline constexpr int kSurfaceHeight = 600;
 std::string DisplayModeError(int width, int height, int bits);
 

@@ -8,9 +8,9 @@ namespace brizolan {
 enum class ScaleFilter { Nearest, Linear };
 
 struct DisplayOptions {
-    bool windowed = false;      // a normal window instead of full screen
-    int scale = 1;              // window size: scale x 800 x 600
-    bool integerScale = false;  // whole-number scaling only, black bars around
+    bool windowed = false;              // a normal window instead of full screen
+    int scale = 1;                      // window size: scale x 800 x 600
+    bool integerScale = false;          // whole-number scaling only, black bars around
     std::optional<ScaleFilter> filter;  // unset: linear for uneven scales, else nearest
 };
 

@@ -7,7 +7,7 @@
 namespace brizolan {
 
 class GameError : public std::runtime_error {
-public:
+  public:
     explicit GameError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -26,7 +26,7 @@ struct JoystickAxes {
 
 // What a backend reports of the devices at the moment of a poll.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Whether the game window is the foreground window; nothing is read while it is not.
     virtual bool HasFocus() const = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class TDXInput {
-public:
+  public:
     // Up to three keys per state; 0 for none.
     using KeyTable = std::array<std::array<std::uint16_t, 3>, kInputStateCount>;
     static KeyTable DefaultKeys();
@@ -52,7 +52,7 @@ public:
     const InputStates& States() const { return states_; }
     bool Has(InputState s) const { return states_[s]; }
 
-private:
+  private:
     InputSource& source_;
     KeyTable keys_;
     InputStates states_;

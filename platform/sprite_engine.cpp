@@ -174,7 +174,8 @@ void TBackgroundSprite::DrawSelf() {
     // hand in the cache.
     for (int first = 0; first < std::min(h, s.Height()); ++first)
         for (int y = first + h; y < s.Height(); y += h)
-            std::memcpy(s.Row(y), s.Row(first), static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
+            std::memcpy(s.Row(y), s.Row(first),
+                        static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
 }
 
 // --- TDXSpriteEngine -----------------------------------------------------------------

@@ -10,7 +10,8 @@ using Pixel = std::uint16_t;
 
 // A stored colour 0xRRGGBB reduced to the surface format.
 constexpr Pixel ToPixel(std::uint32_t rgb) {
-    return static_cast<Pixel>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+    return static_cast<Pixel>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) |
+                              ((rgb >> 3) & 0x001F));
 }
 
 // A surface pixel widened back to 0xRRGGBB (low bits copied from the high ones, so white
@@ -34,7 +35,7 @@ constexpr bool Overlap(const Rect& a, const Rect& b) {
 }
 
 class Surface {
-public:
+  public:
     Surface(int width, int height)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
 
@@ -53,7 +54,7 @@ public:
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
     }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<Pixel> pixels_;

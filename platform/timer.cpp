@@ -5,7 +5,9 @@
 namespace brizolan {
 
 namespace {
-constexpr std::uint32_t ToMs(std::uint64_t us) { return static_cast<std::uint32_t>(us / 1000); }
+constexpr std::uint32_t ToMs(std::uint64_t us) {
+    return static_cast<std::uint32_t>(us / 1000);
+}
 }  // namespace
 
 void TDXTimer::Activated(std::uint64_t nowUs) {
@@ -33,6 +35,8 @@ std::optional<int> TDXTimer::Idle(std::uint64_t nowUs) {
     return lag;
 }
 
-std::uint64_t TDXTimer::NextDueUs() const { return nextDueUs_; }
+std::uint64_t TDXTimer::NextDueUs() const {
+    return nextDueUs_;
+}
 
 }  // namespace brizolan

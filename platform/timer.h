@@ -12,7 +12,7 @@
 namespace brizolan {
 
 class TDXTimer {
-public:
+  public:
     static constexpr int kDefaultTickRate = 100;  // ticks per second
 
     int Interval = 1;  // milliseconds
@@ -29,7 +29,7 @@ public:
     // When the next tick is due, for a loop that waits instead of spinning.
     std::uint64_t NextDueUs() const;
 
-private:
+  private:
     int tickRate_;
     bool started_ = false;
     std::uint32_t lastTickMs_ = 0;

@@ -17,7 +17,9 @@ void TDXWaveList::SetDevice(AudioDevice* device) {
     }
 }
 
-void TDXWaveList::Attach(TWaveCollectionItem& item) { item.DeviceWave = device_->AddWave(item.Sound); }
+void TDXWaveList::Attach(TWaveCollectionItem& item) {
+    item.DeviceWave = device_->AddWave(item.Sound);
+}
 
 namespace {
 
@@ -43,7 +45,9 @@ void TDXWaveList::LoadDataFile(const std::string& fileName) {
     for (auto& item : loaded) Insert(std::move(item));
 }
 
-void TDXWaveList::Add(const SoundRecord& record) { Insert(MakeWaveItem(record)); }
+void TDXWaveList::Add(const SoundRecord& record) {
+    Insert(MakeWaveItem(record));
+}
 
 void TDXWaveList::Insert(std::unique_ptr<TWaveCollectionItem> item) {
     if (device_) Attach(*item);

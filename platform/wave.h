@@ -16,7 +16,7 @@ namespace brizolan {
 struct SoundRecord;
 
 class TWaveCollectionItem {
-public:
+  public:
     std::string Name;
     Wave Sound;
     bool Looped = false;
@@ -30,7 +30,7 @@ public:
 };
 
 class TDXWaveList {
-public:
+  public:
     // The device, or none when sound is unavailable: then playing and stopping do nothing.
     void SetDevice(AudioDevice* device);
     bool SoundAvailable() const { return device_ != nullptr; }
@@ -55,7 +55,7 @@ public:
     std::size_t Count() const { return items_.size(); }
     TWaveCollectionItem& Item(std::size_t i) const { return *items_[i]; }
 
-private:
+  private:
     void Attach(TWaveCollectionItem& item);
     void Insert(std::unique_ptr<TWaveCollectionItem> item);
     std::vector<std::unique_ptr<TWaveCollectionItem>> items_;

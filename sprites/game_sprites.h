@@ -10,48 +10,48 @@ namespace brizolan {
 // The background picture: the menu backdrop over everything, the start picture sliding
 // away at a level's start, the destination sliding in at the end; and the level flow.
 class TPozadiSprite : public TImageSprite {
-public:
+  public:
     TPozadiSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TPozadiSprite"; }
 
-private:
+  private:
     Game& game_;
 };
 
 // A tree or a duck coming down the screen; its kind is the picture it shows.
 class TStromSprite : public TImageSprite {
-public:
+  public:
     TStromSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
     void HandleCollision(TSprite& other, bool& done) override;
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TStromSprite"; }
 
-private:
+  private:
     Game& game_;
 };
 
 // The player's plane.
 class TLetadloSprite : public TImageSprite {
-public:
+  public:
     TLetadloSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     // The health is used up: the plane explodes.
     void Crash();
     const char* ClassName() const override { return "TLetadloSprite"; }
 
-private:
+  private:
     Game& game_;
 };
 
 // The propeller on the plane's nose.
 class TVrtuleSprite : public TImageSprite {
-public:
+  public:
     TVrtuleSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TVrtuleSprite"; }
 
-private:
+  private:
     Game& game_;
 };
 

@@ -4,8 +4,9 @@
 namespace brizolan {
 
 namespace {
-constexpr int kSteer = 2;         // pixels per tick in each direction
-constexpr int kEdgeMargin = 115;  // the plane's box: the margin of the steering at the right and bottom
+constexpr int kSteer = 2;  // pixels per tick in each direction
+constexpr int kEdgeMargin =
+    115;  // the plane's box: the margin of the steering at the right and bottom
 constexpr int kPushBack = 2;
 constexpr int kLandingX = 408, kLandingY = 100;
 constexpr double kExplosionSpeed = 0.01;  // patterns per millisecond

@@ -5,9 +5,9 @@
 namespace brizolan {
 
 namespace {
-constexpr int kTreeFall = 3;         // trees and broken obstacles, pixels per tick
+constexpr int kTreeFall = 3;  // trees and broken obstacles, pixels per tick
 constexpr int kDuckFall = 4;
-constexpr int kQuotaPerLevel = 30;   // re-entries per level number
+constexpr int kQuotaPerLevel = 30;  // re-entries per level number
 constexpr int kTreeReentry = -600;
 constexpr int kDuckReentry = -800;
 constexpr int kLevelEndDepth = 1500;  // an obstacle this far down ends the level

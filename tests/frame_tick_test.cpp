@@ -43,7 +43,9 @@ void Quiet(HeadlessGame& g, int screen) {
     s.MenuCursor = 0;
 }
 
-const Surface& Frame(HeadlessGame& g) { return *g.display.lastFrame; }
+const Surface& Frame(HeadlessGame& g) {
+    return *g.display.lastFrame;
+}
 
 // The colour of a picture's top-left pixel as the surface holds it.
 Pixel ColourOf(HeadlessGame& g, const std::string& name) {
@@ -129,7 +131,8 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
     const Case cases[] = {
         {ScreenStory, ModeMission, 1, false, "pribeh_cast_1"},
         {ScreenStory, ModeMission, 3, false, "pribeh_cast_3"},
-        {ScreenStory, ModeEndless, 2, false, "pribeh_cast_2"},  // the story screen shows Level whatever the game
+        {ScreenStory, ModeEndless, 2, false,
+         "pribeh_cast_2"},  // the story screen shows Level whatever the game
         {ScreenLevelDone, ModeMission, 1, false, "pribeh_cast_2"},  // the coming level's story
         {ScreenLevelDone, ModeMission, 4, false, "pribeh_cast_5"},
         {ScreenLevelDone, ModeMission, 5, false, "pozadi_menu"},  // none past the fourth
@@ -143,7 +146,8 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
     };
     HeadlessGame g("story-pictures");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("screen ") + std::to_string(c.screen) + " level " + std::to_string(c.level));
+        SCOPED_TRACE(std::string("screen ") + std::to_string(c.screen) + " level " +
+                     std::to_string(c.level));
         Quiet(g, c.screen);
         g.S().GameMode = c.mode;
         g.S().Level = c.level;
@@ -161,7 +165,8 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
 // mise", and the first part of the story fills the frame.
 TEST(FrameTick, TheStoryBeforeTheMissionThroughAScript) {
     const std::string shot = TempDir("story-shot") + "/story.png";
-    const ScriptRun run = RunScript("story-script", "tick 3\nkey Enter\nkey Enter\ntick 1\nshot " + shot + "\n");
+    const ScriptRun run =
+        RunScript("story-script", "tick 3\nkey Enter\nkey Enter\ntick 1\nshot " + shot + "\n");
     ASSERT_EQ(run.status, 0);
     const Json last = ParseJson(run.trace.at(run.trace.size() - 2));
     EXPECT_EQ(last["Screen"].i(), ScreenStory);
@@ -172,7 +177,8 @@ TEST(FrameTick, TheStoryBeforeTheMissionThroughAScript) {
     for (const PictureRecord& r : CachedGamePictures())
         if (r.Name == "pribeh_cast_1") story = DecodePng(r.Png).Rgb[0];
     const std::uint32_t expected = ToRgb(ToPixel(story));
-    for (auto [x, y] : {std::pair{0, 0}, {400, 300}, {799, 599}, {487, 555}}) EXPECT_EQ(frame.At(x, y), expected);
+    for (auto [x, y] : {std::pair{0, 0}, {400, 300}, {799, 599}, {487, 555}})
+        EXPECT_EQ(frame.At(x, y), expected);
 }
 
 TEST(FrameTick, HealthIconsOnePerPoint) {
@@ -180,8 +186,9 @@ TEST(FrameTick, HealthIconsOnePerPoint) {
         int screen, health, icons;
     };
     const Case cases[] = {
-        {ScreenPlaying, 3, 3}, {ScreenPlaying, 2, 2},   {ScreenPlaying, 1, 1},  {ScreenPlaying, 0, 0},
-        {ScreenPlaying, -2, 0}, {ScreenQuitQuery, 3, 3}, {ScreenMainMenu, 3, 0}, {ScreenCrashed, 3, 0},
+        {ScreenPlaying, 3, 3},  {ScreenPlaying, 2, 2},  {ScreenPlaying, 1, 1},
+        {ScreenPlaying, 0, 0},  {ScreenPlaying, -2, 0}, {ScreenQuitQuery, 3, 3},
+        {ScreenMainMenu, 3, 0}, {ScreenCrashed, 3, 0},
     };
     const std::uint32_t icon = 0xFF8000;
     HeadlessGame g("health-icons", With({Record("vrtule_menu", Solid(32, 32, icon))}));
@@ -204,8 +211,11 @@ TEST(FrameTick, HealthIconsOnePerPoint) {
 
 // "Kour" with N patterns of one pixel each.
 PictureRecord Smoke(int patterns) {
-    return Record("Kour", Picture(patterns, 1, [](int x, int) { return 0x010101u * static_cast<std::uint32_t>(x % 200); }),
-                  1, 1);
+    return Record(
+        "Kour",
+        Picture(patterns, 1,
+                [](int x, int) { return 0x010101u * static_cast<std::uint32_t>(x % 200); }),
+        1, 1);
 }
 
 TEST(FrameTick, SmokeCycleWrapsAtThePatternCountOfKour) {
@@ -242,7 +252,7 @@ TEST(FrameTick, SmokeBesideTheDamagedPlaneInFlight) {
         bool shown;
     };
     const Case cases[] = {
-        {ScreenPlaying, 3, false}, {ScreenPlaying, 2, true},  {ScreenPlaying, 1, true},
+        {ScreenPlaying, 3, false}, {ScreenPlaying, 2, true},    {ScreenPlaying, 1, true},
         {ScreenPlaying, 0, false}, {ScreenQuitQuery, 2, false},
     };
     HeadlessGame g("smoke-place", With({smoke}));
@@ -288,8 +298,8 @@ TEST(FrameTick, CloudsOnlyInTheLastMissionLevelInFlightOrCrashed) {
     };
     CloudGame g("clouds-when");
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " screen " +
-                     std::to_string(c.screen));
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) +
+                     " screen " + std::to_string(c.screen));
         Quiet(g, c.screen);
         g.S().GameMode = c.mode;
         g.S().Level = c.level;
@@ -321,7 +331,8 @@ TEST(FrameTick, CloudPlacesAndAlphas) {
     const Pixel ground = ColourOf(g, "texture");
     auto inAny = [&](int x, int y) {
         for (const Cloud& c : clouds)
-            if (x >= c.box.Left && x < c.box.Right && y >= c.box.Top && y < c.box.Bottom) return true;
+            if (x >= c.box.Left && x < c.box.Right && y >= c.box.Top && y < c.box.Bottom)
+                return true;
         return false;
     };
     int lastRed = 0;
@@ -332,7 +343,10 @@ TEST(FrameTick, CloudPlacesAndAlphas) {
         EXPECT_NE(mixed, ground);
         EXPECT_NE(mixed, ToPixel(CloudGame::kWhite));  // blended, not copied
         EXPECT_EQ(f.At(b.Right - 1, b.Bottom - 1), mixed);
-        for (auto [x, y] : {std::pair{b.Left - 1, b.Top}, {b.Left, b.Top - 1}, {b.Right, b.Top}, {b.Left, b.Bottom}})
+        for (auto [x, y] : {std::pair{b.Left - 1, b.Top},
+                            {b.Left, b.Top - 1},
+                            {b.Right, b.Top},
+                            {b.Left, b.Bottom}})
             if (!inAny(x, y)) EXPECT_EQ(f.At(x, y), ground) << x << "," << y;
         // The larger the alpha, the more of the white cloud.
         const int red = static_cast<int>(ToRgb(mixed) >> 16);
@@ -373,13 +387,13 @@ TEST(FrameTick, CloudsComeBackWhileFewerThan120ObstaclesReentered) {
         bool back1, back2;
     };
     const Case cases[] = {
-        {0, 701, 801, true, true},    {119, 700, 800, true, true},  {120, 700, 800, false, false},
-        {0, 699, 799, false, false},  {0, 700, 799, true, false},   {150, 900, 900, false, false},
+        {0, 701, 801, true, true},   {119, 700, 800, true, true}, {120, 700, 800, false, false},
+        {0, 699, 799, false, false}, {0, 700, 799, true, false},  {150, 900, 900, false, false},
     };
     CloudGame g("clouds-return");
     for (const Case& c : cases) {
-        SCOPED_TRACE("spawn count " + std::to_string(c.spawnCount) + " y " + std::to_string(c.cloud1Y) + ", " +
-                     std::to_string(c.cloud2Y));
+        SCOPED_TRACE("spawn count " + std::to_string(c.spawnCount) + " y " +
+                     std::to_string(c.cloud1Y) + ", " + std::to_string(c.cloud2Y));
         GameState& s = g.S();
         s.SpawnCount = c.spawnCount;
         s.Cloud1X = 10;
@@ -406,8 +420,9 @@ TEST(FrameTick, AMissingPictureIsReportedOnceAndTheGameGoesOn) {
     g.Tick(3);
     g.S().ShowAuthors = false;
     g.Tick(3);
-    EXPECT_EQ(g.errors, (std::vector<std::string>{"Image 'autori' not found", "Image 'Kour' not found"}));
-    EXPECT_EQ(g.display.presents, 0);  // no tick got as far as presenting
+    EXPECT_EQ(g.errors,
+              (std::vector<std::string>{"Image 'autori' not found", "Image 'Kour' not found"}));
+    EXPECT_EQ(g.display.presents, 0);      // no tick got as far as presenting
     EXPECT_EQ(g.S().TextX1, 800 - 6 * 4);  // the steps before the failure did run
 }
 

@@ -1,5 +1,7 @@
 // The window's options on the command line, and the help text and the manual page telling
 // the same options, keys and data folder.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/options.h"
 #include "support/fixture_data.h"
 
 namespace brizolan {
@@ -22,7 +23,9 @@ using testing::ReadText;
 
 using Args = std::vector<std::string>;
 
-auto Fields(const DisplayOptions& d) { return std::tuple(d.windowed, d.scale, d.integerScale, d.filter); }
+auto Fields(const DisplayOptions& d) {
+    return std::tuple(d.windowed, d.scale, d.integerScale, d.filter);
+}
 
 std::string Joined(const Args& args) {
     std::string s;
@@ -48,13 +51,21 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
         {{"--integer-scale"}, false, 1, true, {}},
         {{"--filter", "nearest"}, false, 1, false, Nearest},
         {{"--filter", "linear"}, false, 1, false, Linear},
-        {{"--windowed", "--scale", "2", "--integer-scale", "--filter", "linear"}, true, 2, true, Linear},
-        {{"--scale", "2", "--scale", "4", "--filter", "linear", "--filter", "nearest"}, false, 4, false,
+        {{"--windowed", "--scale", "2", "--integer-scale", "--filter", "linear"},
+         true,
+         2,
+         true,
+         Linear},
+        {{"--scale", "2", "--scale", "4", "--filter", "linear", "--filter", "nearest"},
+         false,
+         4,
+         false,
          Nearest},  // the last one given counts
     };
     for (const Case& c : cases) {
         const Options o = ParseOptions(c.args);
-        EXPECT_EQ(Fields(o.display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter)) << Joined(c.args);
+        EXPECT_EQ(Fields(o.display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter))
+            << Joined(c.args);
         EXPECT_FALSE(o.headless) << Joined(c.args);
     }
 }
@@ -89,7 +100,9 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
 
 // --- The help and the manual page --------------------------------------------------------
 
-std::string ManualPage() { return ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6"); }
+std::string ManualPage() {
+    return ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6");
+}
 
 // The options the help lists, each with the word for its value ("" for a switch).
 std::map<std::string, std::string> HelpOptions() {
@@ -127,7 +140,8 @@ TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
     std::set<std::string> helpNames;
     for (const auto& [name, value] : help) helpNames.insert(name);
     EXPECT_EQ(helpNames, manual);
-    for (const char* name : {"--windowed", "--scale", "--integer-scale", "--filter", "--data-dir", "--help"})
+    for (const char* name :
+         {"--windowed", "--scale", "--integer-scale", "--filter", "--data-dir", "--help"})
         EXPECT_TRUE(helpNames.count(name)) << name;
 
     // Each one listed is read by the command line, with a value of the kind it names.
@@ -146,9 +160,10 @@ TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
 
 TEST(HelpAndManual, NameTheSameKeysAndTheDataFolder) {
     const std::string help = HelpText(), manual = ManualPage();
-    for (const char* words : {"H J K L", "numeric pad", "Up", "Down", "Enter", "Escape", "Alt+Enter", "F11",
-                              "gamepad", "A or Start", "B or Back", "D-pad", "Data.orv", "Sound.orv",
-                              "working directory", "installed with", "\\-\\-data\\-dir"}) {
+    for (const char* words :
+         {"H J K L", "numeric pad", "Up", "Down", "Enter", "Escape", "Alt+Enter", "F11", "gamepad",
+          "A or Start", "B or Back", "D-pad", "Data.orv", "Sound.orv", "working directory",
+          "installed with", "\\-\\-data\\-dir"}) {
         const std::string inHelp = std::regex_replace(words, std::regex(R"(\\-)"), "-");
         EXPECT_NE(help.find(inHelp), std::string::npos) << "help: " << inHelp;
         EXPECT_NE(manual.find(words), std::string::npos) << "manual: " << words;

@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 struct Output {
     int status = 0;
@@ -34,7 +36,8 @@ Output RunInProcess(const std::vector<std::string>& args) {
     const auto old = fs::current_path();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    o.status = RunProgram(args, [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
+    o.status = RunProgram(
+        args, [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
     o.out = ::testing::internal::GetCapturedStdout();
     o.err = ::testing::internal::GetCapturedStderr();
     fs::current_path(old);
@@ -48,10 +51,12 @@ std::string Quote(const std::string& s) {
 }
 
 // The real program, with its output in files of the folder.
-Output RunReal(const std::string& dir, const std::vector<std::string>& args, const std::string& env = "") {
+Output RunReal(const std::string& dir, const std::vector<std::string>& args,
+               const std::string& env = "") {
     std::string command = env + " " + Quote(BRIZOLAN_BINARY);
     for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(dir + "/stdout.txt") + " 2>" + Quote(dir + "/stderr.txt") + " </dev/null";
+    command +=
+        " >" + Quote(dir + "/stdout.txt") + " 2>" + Quote(dir + "/stderr.txt") + " </dev/null";
     const int raw = std::system(command.c_str());
     Output o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -60,8 +65,9 @@ Output RunReal(const std::string& dir, const std::vector<std::string>& args, con
     return o;
 }
 
-#define SKIP_WITHOUT_THE_PROGRAM()                                                        \
-    if (std::string(BRIZOLAN_BINARY).empty()) GTEST_SKIP() << "the program is not built here (no window backend)"
+#define SKIP_WITHOUT_THE_PROGRAM()            \
+    if (std::string(BRIZOLAN_BINARY).empty()) \
+    GTEST_SKIP() << "the program is not built here (no window backend)"
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -72,9 +78,10 @@ std::size_t Count(const std::string& text, const std::string& part) {
 // --- The command line --------------------------------------------------------------------
 
 TEST(CommandLine, EveryOptionIsReadAndListedInTheHelp) {
-    const Options o = ParseOptions({"--seed", "42", "--headless", "--script", "in.txt", "--record", "rec.txt",
-                                    "--trace", "-", "--screenshot", "end.png", "--max-ticks", "300", "--data-dir",
-                                    "data", "--tick-rate", "50"});
+    const Options o =
+        ParseOptions({"--seed", "42", "--headless", "--script", "in.txt", "--record", "rec.txt",
+                      "--trace", "-", "--screenshot", "end.png", "--max-ticks", "300", "--data-dir",
+                      "data", "--tick-rate", "50"});
     EXPECT_EQ(o.seed, 42u);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "in.txt");
@@ -93,10 +100,11 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheHelp) {
     EXPECT_FALSE(none.maxTicks);
 
     const std::string help = HelpText();
-    for (const char* option : {"--seed N", "--headless", "--script FILE", "--record FILE", "--trace FILE",
-                               "--screenshot FILE", "--max-ticks N", "--data-dir DIR", "--tick-rate", "--help",
-                               "--version", "--windowed", "seed N", "tick N [lag MS] [hold Up,Down,Left,Right]",
-                               "key NAME", "focus lost|gained", "shot FILE", "Exit status"})
+    for (const char* option :
+         {"--seed N", "--headless", "--script FILE", "--record FILE", "--trace FILE",
+          "--screenshot FILE", "--max-ticks N", "--data-dir DIR", "--tick-rate", "--help",
+          "--version", "--windowed", "seed N", "tick N [lag MS] [hold Up,Down,Left,Right]",
+          "key NAME", "focus lost|gained", "shot FILE", "Exit status"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 
     const Output shown = RunInProcess({"--help"});
@@ -166,11 +174,13 @@ TEST(Runs, ARecordingPlaysTheRunAgain) {
     const ScriptRun first = RunScript("recorded", kPlay, {"--record", rec});
     ASSERT_EQ(first.status, 0);
     const std::string recording = ReadText(rec);
-    EXPECT_EQ(recording.rfind("# recorded input; play it again with --script\nseed ", 0), 0u) << recording;
+    EXPECT_EQ(recording.rfind("# recorded input; play it again with --script\nseed ", 0), 0u)
+        << recording;
     // Equal ticks are written as one line, with their lag and held states.
     EXPECT_NE(recording.find("\ntick 30 lag 10 hold Up,Left\n"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("\ntick 1 lag 45\nfocus lost\nfocus gained\ntick 25 lag 10 hold Right\n"),
-              std::string::npos)
+    EXPECT_NE(
+        recording.find("\ntick 1 lag 45\nfocus lost\nfocus gained\ntick 25 lag 10 hold Right\n"),
+        std::string::npos)
         << recording;
     const ScriptRun again = RunScript("replayed", recording);
     ASSERT_EQ(again.status, 0);
@@ -190,7 +200,8 @@ TEST(Runs, MaxTicksEndsTheRun) {
     // Without a script: empty ticks of the default lag.
     const std::string dir = TempDir("max-ticks-only");
     WriteGameData(dir);
-    const Output o = RunInProcess({"--headless", "--max-ticks", "3", "--trace", "-", "--data-dir", dir});
+    const Output o =
+        RunInProcess({"--headless", "--max-ticks", "3", "--trace", "-", "--data-dir", dir});
     EXPECT_EQ(o.status, 0);
     std::istringstream lines(o.out);
     std::vector<std::string> trace;
@@ -202,7 +213,8 @@ TEST(Runs, MaxTicksEndsTheRun) {
 
 TEST(Runs, EndsWithStatusZeroWhenTheGameClosesItself) {
     // "Konec" on the main menu closes the window; the rest of the script is not played.
-    const ScriptRun run = RunScript("closes", "tick 2\nkey Down\nkey Down\nkey Enter\ntick 10\nkey Up\n");
+    const ScriptRun run =
+        RunScript("closes", "tick 2\nkey Down\nkey Down\nkey Enter\ntick 10\nkey Up\n");
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.trace.size(), 6u);
     EXPECT_EQ(ParseJson(run.trace[4])["event"].str(), "key");
@@ -214,8 +226,8 @@ TEST(Runs, EndsWithStatusZeroWhenTheGameClosesItself) {
 TEST(Runs, AScreenshotWithoutAFrameFailsButKeepsTheTrace) {
     const std::string out = TempDir("no-frame-out");
     ::testing::internal::CaptureStderr();
-    const ScriptRun run =
-        RunScript("no-frame", "key Down\nkey Down\nkey Enter\n", {"--screenshot", out + "/x.png", "--record", out + "/r.txt"});
+    const ScriptRun run = RunScript("no-frame", "key Down\nkey Down\nkey Enter\n",
+                                    {"--screenshot", out + "/x.png", "--record", out + "/r.txt"});
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(run.status, 0);
     EXPECT_NE(err.find("x.png"), std::string::npos) << err;
@@ -240,7 +252,8 @@ TEST(RealProgram, AStartWithoutGoodDataFilesFailsWithTheMessage) {
         if (std::string(what) != "none") WriteGameData(dir);
         if (std::string(what) == "no-sounds") fs::remove(dir + "/Sound.orv");
         if (std::string(what) == "junk") WriteText(dir + "/Data.orv", "ORV? no, just text");
-        const Output o = RunReal(dir, {"--headless", "--max-ticks", "5", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
+        const Output o = RunReal(dir, {"--headless", "--max-ticks", "5", "--data-dir", dir,
+                                       "--trace", dir + "/t.jsonl"});
         EXPECT_NE(o.status, 0);
         EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
         EXPECT_EQ(ReadText(dir + "/t.jsonl"), "");
@@ -254,7 +267,8 @@ TEST(RealProgram, AMissingNameDuringPlayIsReportedOnce) {
     for (const PictureRecord& r : CachedGamePictures())
         if (r.Name != "Kour") pictures.push_back(r);
     WriteGameData(dir, pictures);
-    const Output o = RunReal(dir, {"--headless", "--max-ticks", "50", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
+    const Output o = RunReal(
+        dir, {"--headless", "--max-ticks", "50", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(Count(o.err, "Image 'Kour' not found"), 1u) << o.err;
     // The game went on: fifty ticks, none presented.
@@ -269,8 +283,9 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     for (int i = 0; i < 2; ++i) {
         const std::string dir = TempDir("real-twice-" + std::to_string(i));
         WriteText(dir + "/play.txt", "seed 2003\n" + kPlay);
-        const Output o = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/play.txt",
-                                       "--trace", dir + "/t.jsonl", "--screenshot", dir + "/end.png"});
+        const Output o = RunReal(
+            dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/play.txt",
+                  "--trace", dir + "/t.jsonl", "--screenshot", dir + "/end.png"});
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
         traces.push_back(ReadText(dir + "/t.jsonl"));
@@ -282,22 +297,25 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     EXPECT_EQ(shots[0], shots[1]);
 }
 
-bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A virtual X server of its own for the test, stopped at the end.
 class VirtualScreen {
-public:
+  public:
     explicit VirtualScreen(const std::string& dir) {
         const std::string number = dir + "/display", pid = dir + "/xvfb.pid";
-        std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + Quote(number) + " 2>" +
-                     Quote(dir + "/xvfb.log") + " & echo $! >" + Quote(pid))
+        std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + Quote(number) +
+                     " 2>" + Quote(dir + "/xvfb.log") + " & echo $! >" + Quote(pid))
                         .c_str());
         pid_ = std::atoi(ReadText(pid).c_str());
         // Xvfb writes its display number once it takes connections.
         for (int i = 0; i < 100 && display_.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const std::string text = ReadText(number);
-            if (!text.empty() && text.back() == '\n') display_ = ":" + text.substr(0, text.size() - 1);
+            if (!text.empty() && text.back() == '\n')
+                display_ = ":" + text.substr(0, text.size() - 1);
         }
     }
     ~VirtualScreen() {
@@ -305,7 +323,7 @@ public:
     }
     const std::string& Display() const { return display_; }
 
-private:
+  private:
     int pid_ = 0;
     std::string display_;
 };
@@ -318,46 +336,54 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
         if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string dir = TempDir("real-windowed");
     VirtualScreen screen(dir);
-    if (screen.Display().empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(dir + "/xvfb.log");
+    if (screen.Display().empty())
+        GTEST_SKIP() << "Xvfb did not start: " << ReadText(dir + "/xvfb.log");
 
     // The real window's system libraries (X11, D-Bus) keep memory to the end of the
     // process; under AddressSanitizer that is no leak of ours, so the windowed runs leave
     // the leak check out (the headless replay keeps it).
-    const std::string env = "DISPLAY=" + screen.Display() +
-                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+    const std::string env =
+        "DISPLAY=" + screen.Display() +
+        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
     std::string game = env + " timeout 120 " + Quote(BRIZOLAN_BINARY);
-    for (const std::string& a : {std::string("--windowed"), std::string("--data-dir"), std::string(BRIZOLAN_DATA_DIR),
-                                 std::string("--record"), dir + "/rec.txt", std::string("--trace"), dir + "/w.jsonl",
-                                 std::string("--max-ticks"), std::string("400")})
+    for (const std::string& a :
+         {std::string("--windowed"), std::string("--data-dir"), std::string(BRIZOLAN_DATA_DIR),
+          std::string("--record"), dir + "/rec.txt", std::string("--trace"), dir + "/w.jsonl",
+          std::string("--max-ticks"), std::string("400")})
         game += " " + Quote(a);
     const std::string x = "DISPLAY=" + screen.Display() + " timeout 20 xdotool";
     // Into the endless game by the menus, then the plane steered left for a while.
-    const std::string session = "(" + game + " >" + Quote(dir + "/game.out") + " 2>&1; echo $? >" +
-                                Quote(dir + "/status") + ") &\n" + x +
-                                " search --sync --name Brizolan >" + Quote(dir + "/window") + "\n" + x +
-                                " windowfocus --sync $(head -n 1 " + Quote(dir + "/window") + ")\n" + x +
-                                " key --delay 120 Return Down Return Return\n"
-                                "sleep 2.5\n" +
-                                x + " keydown Left\nsleep 0.6\n" + x + " keyup Left\nwait\n";
+    const std::string session =
+        "(" + game + " >" + Quote(dir + "/game.out") + " 2>&1; echo $? >" + Quote(dir + "/status") +
+        ") &\n" + x + " search --sync --name Brizolan >" + Quote(dir + "/window") + "\n" + x +
+        " windowfocus --sync $(head -n 1 " + Quote(dir + "/window") + ")\n" + x +
+        " key --delay 120 Return Down Return Return\n"
+        "sleep 2.5\n" +
+        x + " keydown Left\nsleep 0.6\n" + x + " keyup Left\nwait\n";
     WriteText(dir + "/session.sh", session);
-    std::system(("sh " + Quote(dir + "/session.sh") + " >" + Quote(dir + "/session.log") + " 2>&1").c_str());
-    ASSERT_EQ(ReadText(dir + "/status"), "0\n") << ReadText(dir + "/game.out") << ReadText(dir + "/session.log");
+    std::system(("sh " + Quote(dir + "/session.sh") + " >" + Quote(dir + "/session.log") + " 2>&1")
+                    .c_str());
+    ASSERT_EQ(ReadText(dir + "/status"), "0\n")
+        << ReadText(dir + "/game.out") << ReadText(dir + "/session.log");
 
     const std::string recording = ReadText(dir + "/rec.txt");
-    ASSERT_GE(Count(recording, "key Enter"), 3u) << "the key presses did not reach the window:\n" << recording;
-    const Output replay = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/rec.txt",
-                                        "--trace", dir + "/h.jsonl"});
+    ASSERT_GE(Count(recording, "key Enter"), 3u) << "the key presses did not reach the window:\n"
+                                                 << recording;
+    const Output replay = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
+                                        dir + "/rec.txt", "--trace", dir + "/h.jsonl"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     const std::string windowed = ReadText(dir + "/w.jsonl"), headless = ReadText(dir + "/h.jsonl");
     EXPECT_EQ(Count(windowed, "\"event\":\"tick\""), 400u);
     EXPECT_TRUE(windowed == headless) << "the traces differ; see " << dir;
 
     // The recording played in the window, on its real clock, gives the same trace again.
-    const Output again = RunReal(dir, {"--windowed", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/rec.txt",
-                                       "--trace", dir + "/w2.jsonl"},
+    const Output again = RunReal(dir,
+                                 {"--windowed", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
+                                  dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
                                  env + " timeout 120");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed) << "the scripted window's trace differs; see " << dir;
+    EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed)
+        << "the scripted window's trace differs; see " << dir;
 }
 
 }  // namespace

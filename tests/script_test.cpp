@@ -1,11 +1,12 @@
 // Input scripts: reading each command, writing it back, errors that name their line, and
 // what a script does to a run (seed, held states, lag, focus).
+#include "app/script.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-#include "app/script.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -71,11 +72,24 @@ TEST(Script, ReadsEveryCommand) {
 
 TEST(Script, KeyNames) {
     const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
-        {"Enter", vk::Return}, {"Escape", vk::Escape}, {"Up", vk::Up},     {"Down", vk::Down},
-        {"Left", vk::Left},    {"Right", vk::Right},   {"Space", 0x20},    {"a", 'A'},
-        {"Z", 'Z'},            {"13", 13},             {"5", 5},  // a number is a code, not the digit key
-        {"65535", 0xFFFF},     {"0", std::nullopt},    {"65536", std::nullopt},
-        {"enter", std::nullopt}, {"Enterprise", std::nullopt}, {"-1", std::nullopt}, {"?", std::nullopt},
+        {"Enter", vk::Return},
+        {"Escape", vk::Escape},
+        {"Up", vk::Up},
+        {"Down", vk::Down},
+        {"Left", vk::Left},
+        {"Right", vk::Right},
+        {"Space", 0x20},
+        {"a", 'A'},
+        {"Z", 'Z'},
+        {"13", 13},
+        {"5", 5},  // a number is a code, not the digit key
+        {"65535", 0xFFFF},
+        {"0", std::nullopt},
+        {"65536", std::nullopt},
+        {"enter", std::nullopt},
+        {"Enterprise", std::nullopt},
+        {"-1", std::nullopt},
+        {"?", std::nullopt},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(KeyByName(name), code) << name;
 }
@@ -118,7 +132,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"tick 2 hold Left,", "line 1: unknown state '' (Up, Down, Left, Right)"},
         {"tick 2 speed 3", "line 1: unknown tick option 'speed' (lag, hold)"},
         {"key", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
-        {"key Enter Escape", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
+        {"key Enter Escape",
+         "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
         {"key 0", "line 1: key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code"},
         {"focus maybe", "line 1: focus takes 'lost' or 'gained'"},
         {"shot", "line 1: shot takes one file name"},
@@ -165,10 +180,11 @@ TEST(Script, TheScriptsSeedIsTheRunsSeed) {
 
 // Held states reach the plane through the poll; lag reaches the animation.
 TEST(Script, HeldStatesAndLag) {
-    const ScriptRun run = RunScript("hold-and-lag", std::string("seed 3\n") + kStartEndless + kPastTheIntro +
-                                                        "tick 10 hold Left,Up\n"
-                                                        "tick 4 hold Right\n"
-                                                        "tick 1 lag 100\n");
+    const ScriptRun run =
+        RunScript("hold-and-lag", std::string("seed 3\n") + kStartEndless + kPastTheIntro +
+                                      "tick 10 hold Left,Up\n"
+                                      "tick 4 hold Right\n"
+                                      "tick 1 lag 100\n");
     ASSERT_EQ(run.status, 0);
     const auto ticks = TickLines(run);
     ASSERT_EQ(ticks.size(), 205u + 10 + 4 + 1);
@@ -183,14 +199,16 @@ TEST(Script, HeldStatesAndLag) {
     const Json& slow = ticks[219];
     EXPECT_EQ(slow["lag"].i(), 100);
     EXPECT_EQ(ticks[218]["lag"].i(), 10);
-    const double before = ticks[218]["sprites"][25]["frame"].num(), after = slow["sprites"][25]["frame"].num();
+    const double before = ticks[218]["sprites"][25]["frame"].num(),
+                 after = slow["sprites"][25]["frame"].num();
     EXPECT_NEAR(std::fmod(after - before + 8, 8), 2.0, 1e-9);
     EXPECT_EQ(slow["PlaneX"].num(), 427 - 20 + 8);  // the plane moves by ticks, not by time
 }
 
 // While the window has lost the focus no tick runs; keys are still handled.
 TEST(Script, NoTicksWhileTheFocusIsLost) {
-    const ScriptRun run = RunScript("focus", "tick 2\nfocus lost\ntick 50\nkey Down\nfocus gained\ntick 1\n");
+    const ScriptRun run =
+        RunScript("focus", "tick 2\nfocus lost\ntick 50\nkey Down\nfocus gained\ntick 1\n");
     ASSERT_EQ(run.status, 0);
     const auto lines = Parsed(run);
     std::vector<std::string> events;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "app/session.h"
@@ -36,7 +36,8 @@ std::pair<int, int> PatternSize(const std::string& name) {
     for (const PictureRecord& r : CachedGamePictures())
         if (r.Name == name) {
             const StoredPicture p = DecodePng(r.Png);
-            return {r.PatternWidth > 0 ? r.PatternWidth : p.Width, r.PatternHeight > 0 ? r.PatternHeight : p.Height};
+            return {r.PatternWidth > 0 ? r.PatternWidth : p.Width,
+                    r.PatternHeight > 0 ? r.PatternHeight : p.Height};
         }
     throw std::runtime_error("no fixture picture " + name);
 }
@@ -136,7 +137,8 @@ TEST(StartUp, TheFirstTickShowsAllSpritesInTheirOrder) {
     for (int id = 23; id >= 19; --id) expected.push_back(id);
     expected.push_back(1);
     std::vector<int> drawOrder;
-    for (std::size_t i = 0; i < tick["draw_order"].size(); ++i) drawOrder.push_back(tick["draw_order"][i].i());
+    for (std::size_t i = 0; i < tick["draw_order"].size(); ++i)
+        drawOrder.push_back(tick["draw_order"][i].i());
     EXPECT_EQ(drawOrder, expected);
 }
 
@@ -208,7 +210,8 @@ TEST(StartUp, AFailedStartStopsAtTheFailingStep) {
          [](const std::string& dir) {
              WriteGameData(dir);
              const std::string junk = "not a data file at all";
-             WriteFileBytes(dir + "/Data.orv", {reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()});
+             WriteFileBytes(dir + "/Data.orv",
+                            {reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()});
          },
          "Invalid stream format", 0, 0},
         // The plane is made, then its picture is not found: the propeller never comes.
@@ -243,8 +246,9 @@ TEST(StartUp, AFailedStartEndsTheProgramWithTheMessage) {
     const std::string dir = TempDir("failed-start-program");
     const std::string trace = dir + "/trace.jsonl";
     ::testing::internal::CaptureStderr();
-    const int status = RunProgram({"--headless", "--max-ticks", "5", "--data-dir", dir, "--trace", trace},
-                                  [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
+    const int status =
+        RunProgram({"--headless", "--max-ticks", "5", "--data-dir", dir, "--trace", trace},
+                   [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(status, 0);
     EXPECT_NE(err.find("Cannot open file Data.orv"), std::string::npos) << err;

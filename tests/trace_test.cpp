@@ -1,5 +1,7 @@
 // Traces: the lines for ticks, key presses and the end, with every state variable by name,
 // the sprites, the draw order and the sound calls, in numbers that read back exactly.
+#include "app/trace.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/trace.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -18,15 +19,17 @@ namespace {
 
 std::set<std::string> Keys(const Json& object) {
     std::set<std::string> keys;
-    for (const auto& [key, value] : std::get<std::map<std::string, Json>>(object.v)) keys.insert(key);
+    for (const auto& [key, value] : std::get<std::map<std::string, Json>>(object.v))
+        keys.insert(key);
     return keys;
 }
 
 const std::set<std::string> kStateNames = {
-    "Screen",  "LevelPhase", "GameMode",  "Level",     "Health",    "Crashed",      "SpawnCount",
-    "MenuCursor", "TextLine1", "TextLine2", "TextLine3", "TextLine4", "TextX1",      "TextX2",
-    "TextX3",  "TextX4",     "PlaneX",    "PlaneY",    "CrashMessage", "Cloud1X",   "Cloud1Y",
-    "Cloud2X", "Cloud2Y",    "LevelCleared", "ShowAuthors", "SmokeFrame"};
+    "Screen",       "LevelPhase", "GameMode",  "Level",     "Health",    "Crashed",
+    "SpawnCount",   "MenuCursor", "TextLine1", "TextLine2", "TextLine3", "TextLine4",
+    "TextX1",       "TextX2",     "TextX3",    "TextX4",    "PlaneX",    "PlaneY",
+    "CrashMessage", "Cloud1X",    "Cloud1Y",   "Cloud2X",   "Cloud2Y",   "LevelCleared",
+    "ShowAuthors",  "SmokeFrame"};
 
 std::set<std::string> Plus(std::set<std::string> names, std::initializer_list<const char*> more) {
     names.insert(more.begin(), more.end());
@@ -39,7 +42,8 @@ TEST(Trace, LinesForTicksKeysAndTheEnd) {
     ASSERT_EQ(run.trace.size(), 5u);
 
     const Json first = ParseJson(run.trace[0]);
-    EXPECT_EQ(Keys(first), Plus(kStateNames, {"event", "tick", "lag", "drawn", "sprites", "draw_order", "sounds"}));
+    EXPECT_EQ(Keys(first), Plus(kStateNames, {"event", "tick", "lag", "drawn", "sprites",
+                                              "draw_order", "sounds"}));
     EXPECT_EQ(first["event"].str(), "tick");
     EXPECT_EQ(first["tick"].i(), 1);
     EXPECT_EQ(first["lag"].i(), 10);  // 1000 / the tick rate of 100
@@ -52,7 +56,8 @@ TEST(Trace, LinesForTicksKeysAndTheEnd) {
     EXPECT_EQ(first["SmokeFrame"].i(), 1);
     EXPECT_FALSE(first["LevelCleared"].b());
     const Json& sprite = first["sprites"][3];
-    EXPECT_EQ(Keys(sprite), (std::set<std::string>{"id", "class", "picture", "x", "y", "z", "w", "h", "frame", "dead"}));
+    EXPECT_EQ(Keys(sprite), (std::set<std::string>{"id", "class", "picture", "x", "y", "z", "w",
+                                                   "h", "frame", "dead"}));
     EXPECT_EQ(first["draw_order"].size(), 26u);
     EXPECT_EQ(first["sounds"].size(), 0u);
 
@@ -69,8 +74,9 @@ TEST(Trace, LinesForTicksKeysAndTheEnd) {
 
 // The sound calls of each tick and key press, in order.
 TEST(Trace, SoundCallsOfEachTickAndPress) {
-    const ScriptRun run = RunScript("trace-sounds",
-                                    "seed 2\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntick 205\nkey Escape\ntick 1\n");
+    const ScriptRun run = RunScript(
+        "trace-sounds",
+        "seed 2\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntick 205\nkey Escape\ntick 1\n");
     ASSERT_EQ(run.status, 0);
     std::vector<Json> lines;
     for (const std::string& l : run.trace) lines.push_back(ParseJson(l));
@@ -84,7 +90,8 @@ TEST(Trace, SoundCallsOfEachTickAndPress) {
     const Calls stops = {{"stop", "motor"}, {"stop", "motor_ponarazu"}};
     // "Jeden hráč" starts the engine.
     EXPECT_EQ(sounds(lines[3]), (Calls{{"play", "motor"}}));
-    for (std::size_t i = 4; i < 4 + 205; ++i) ASSERT_TRUE(sounds(lines[i]).empty()) << "tick line " << i;
+    for (std::size_t i = 4; i < 4 + 205; ++i)
+        ASSERT_TRUE(sounds(lines[i]).empty()) << "tick line " << i;
     // The quit question stops both engines, and its screen stops them again in every tick.
     const Json& escape = lines[4 + 205];
     EXPECT_EQ(escape["event"].str(), "key");
@@ -111,7 +118,8 @@ TEST(Trace, SpriteIdsOutliveRemovals) {
     EXPECT_FALSE(sprites[5]["dead"].b());
     EXPECT_EQ(sprites[24]["id"].i(), 25);
     std::set<int> drawn;
-    for (std::size_t i = 0; i < line["draw_order"].size(); ++i) drawn.insert(line["draw_order"][i].i());
+    for (std::size_t i = 0; i < line["draw_order"].size(); ++i)
+        drawn.insert(line["draw_order"][i].i());
     EXPECT_EQ(drawn.size(), 25u);
     EXPECT_EQ(drawn.count(5), 0u);
     EXPECT_EQ(line["sounds"][0][1].str(), "husa");

@@ -58,7 +58,9 @@ void HeadlessAudio::Reset() {
     voices_.clear();
 }
 
-void HeadlessAudio::Advance(std::uint64_t us) { nowUs_ += us; }
+void HeadlessAudio::Advance(std::uint64_t us) {
+    nowUs_ += us;
+}
 
 int HeadlessAudio::PlayingCount() const {
     int n = 0;

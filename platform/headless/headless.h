@@ -15,21 +15,21 @@
 namespace brizolan {
 
 class HeadlessDisplay : public DisplayBackend {
-public:
+  public:
     void Open(int width, int height) override;
     bool Lost() override;
     bool Restore() override { return restorable; }
     void Present(const Surface& surface) override;
 
-    bool failOpen = false;    // Open throws the display-mode error
-    bool loseNext = false;    // the next Lost() answers true once
-    bool restorable = true;   // whether Restore succeeds
+    bool failOpen = false;   // Open throws the display-mode error
+    bool loseNext = false;   // the next Lost() answers true once
+    bool restorable = true;  // whether Restore succeeds
     int presents = 0;
     std::optional<Surface> lastFrame;
 };
 
 class HeadlessAudio : public AudioDevice {
-public:
+  public:
     struct Call {
         std::string what;  // "play" or "stop"
         int voice;
@@ -51,7 +51,7 @@ public:
     bool recordCalls = false;
     std::vector<Call> calls;
 
-private:
+  private:
     struct Voice {
         int wave;
         bool playing = false;
@@ -64,7 +64,7 @@ private:
 };
 
 class HeadlessInput : public InputSource {
-public:
+  public:
     bool HasFocus() const override { return focused; }
     bool KeyDown(std::uint16_t vk) const override { return held.count(vk) > 0; }
     std::optional<JoystickAxes> Joystick() const override { return joystick; }
@@ -76,11 +76,11 @@ public:
 
 // A clock in microseconds that moves only when told to.
 class VirtualClock {
-public:
+  public:
     std::uint64_t NowUs() const { return nowUs_; }
     void Advance(std::uint64_t us) { nowUs_ += us; }
 
-private:
+  private:
     std::uint64_t nowUs_ = 0;
 };
 

@@ -62,7 +62,8 @@ Wave DecodeWav(std::span<const std::uint8_t> payload) {
     int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
                                   format.channels, format.freq);
     if (built < 0) throw GameError(kInvalidStreamFormat);
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            (cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::memcpy(work.data(), buffer, length);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);

@@ -32,7 +32,8 @@ struct Scene {
     void Key(std::uint16_t k) { formek.FormKeyDown(k); }
     TSprite& Sprite(int id) {
         for (std::size_t i = 0; i < formek.DXSpriteEngine.Count(); ++i)
-            if (formek.DXSpriteEngine.MoveOrder(i).Id() == id) return formek.DXSpriteEngine.MoveOrder(i);
+            if (formek.DXSpriteEngine.MoveOrder(i).Id() == id)
+                return formek.DXSpriteEngine.MoveOrder(i);
         throw std::runtime_error("no sprite " + std::to_string(id));
     }
     void Place(int id, double x, double y) {

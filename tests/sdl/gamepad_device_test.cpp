@@ -3,9 +3,8 @@
 // come out of the event loop as the menu keys and its left stick and D-pad as the direction
 // states; a joystick SDL has no layout for steers with its first axes and hat; nothing is
 // read while the window has lost the focus.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -98,11 +97,15 @@ TEST_F(SdlDevices, GameControllerButtonsAreMenuKeysAndItsStickAndDpadSteer) {
     ASSERT_TRUE(SDL_IsGameController(0));
 
     const std::pair<SDL_GameControllerButton, std::optional<std::uint16_t>> buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, vk::Return},       {SDL_CONTROLLER_BUTTON_START, vk::Return},
-        {SDL_CONTROLLER_BUTTON_B, vk::Escape},       {SDL_CONTROLLER_BUTTON_BACK, vk::Escape},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, vk::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, vk::Down},
+        {SDL_CONTROLLER_BUTTON_A, vk::Return},
+        {SDL_CONTROLLER_BUTTON_START, vk::Return},
+        {SDL_CONTROLLER_BUTTON_B, vk::Escape},
+        {SDL_CONTROLLER_BUTTON_BACK, vk::Escape},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, vk::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, vk::Down},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, std::nullopt},  // steers only
-        {SDL_CONTROLLER_BUTTON_X, std::nullopt},     {SDL_CONTROLLER_BUTTON_Y, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_X, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_Y, std::nullopt},
     };
     for (auto [button, key] : buttons) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));
@@ -125,13 +128,14 @@ TEST_F(SdlDevices, GameControllerButtonsAreMenuKeysAndItsStickAndDpadSteer) {
         {0, -32768, {}, Only({StateUp})},
         {0, 32767, {}, Only({StateDown})},
         {-20000, 20000, {}, Only({StateLeft, StateDown})},  // 61 % out both ways
-        {-13000, 13000, {}, {}},                             // 40 %: inside the dead zone
+        {-13000, 13000, {}, {}},                            // 40 %: inside the dead zone
         {0, 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Only({StateLeft})},
         {0, 0, SDL_CONTROLLER_BUTTON_DPAD_UP, Only({StateUp})},
         {32767, 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Only({StateLeft})},  // the D-pad wins
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " D-pad " << (c.dpad ? *c.dpad : -1));
+        SCOPED_TRACE(::testing::Message()
+                     << c.x << "," << c.y << " D-pad " << (c.dpad ? *c.dpad : -1));
         pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, c.x);
         pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, c.y);
         if (c.dpad) pad.Button(*c.dpad, true);

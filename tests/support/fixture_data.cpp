@@ -1,20 +1,22 @@
 #include "support/fixture_data.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/codec.h"
 
 namespace brizolan::testing {
 
 StoredPicture PictureFromRows(const std::vector<std::string>& rows) {
-    return Picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), [&](int x, int y) {
-        const char c = rows[y][x];
-        return c == '.' ? kKey : 0x102030u * static_cast<std::uint32_t>(c - 'a' + 1) & 0xFFFFFF;
-    });
+    return Picture(
+        static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), [&](int x, int y) {
+            const char c = rows[y][x];
+            return c == '.' ? kKey : 0x102030u * static_cast<std::uint32_t>(c - 'a' + 1) & 0xFFFFFF;
+        });
 }
 
 PictureRecord Record(const std::string& name, const StoredPicture& picture, int patternWidth,
@@ -48,8 +50,10 @@ StoredPicture Strip(int pw, int ph, int columns, int rows) {
     return Picture(pw * columns, ph * rows, [=](int x, int y) {
         const int n = (y / ph) * columns + x / pw;
         const int px = x % pw, py = y % ph;
-        const double dx = (px + 0.5 - pw / 2.0) / (pw / 2.0), dy = (py + 0.5 - ph / 2.0) / (ph / 2.0);
-        return dx * dx + dy * dy <= 1.0 ? 0x404040u + 0x030303u * static_cast<std::uint32_t>(n) : kKey;
+        const double dx = (px + 0.5 - pw / 2.0) / (pw / 2.0),
+                     dy = (py + 0.5 - ph / 2.0) / (ph / 2.0);
+        return dx * dx + dy * dy <= 1.0 ? 0x404040u + 0x030303u * static_cast<std::uint32_t>(n)
+                                        : kKey;
     });
 }
 
@@ -58,11 +62,12 @@ StoredPicture Strip(int pw, int ph, int columns, int rows) {
 std::vector<PictureRecord> GamePictures() {
     std::vector<PictureRecord> p;
     p.push_back(Record("texture", Solid(128, 128, 0x2E7D32), 0, 0, false));
-    for (const char* name : {"pozadi_menu", "pozadi_Hra1", "pozadi_Hra2", "autori", "pribeh_cast_1",
-                             "pribeh_cast_2", "pribeh_cast_3", "pribeh_cast_4", "pribeh_cast_5", "zaver_1",
-                             "zaver_2"})
-        p.push_back(Record(name, Solid(800, 600, 0x101010u + static_cast<std::uint32_t>(p.size()) * 0x0A0A0A), 0,
-                           0, false));
+    for (const char* name :
+         {"pozadi_menu", "pozadi_Hra1", "pozadi_Hra2", "autori", "pribeh_cast_1", "pribeh_cast_2",
+          "pribeh_cast_3", "pribeh_cast_4", "pribeh_cast_5", "zaver_1", "zaver_2"})
+        p.push_back(Record(
+            name, Solid(800, 600, 0x101010u + static_cast<std::uint32_t>(p.size()) * 0x0A0A0A), 0,
+            0, false));
     p.push_back(Record("strom1", Blob(64, 64, 0x1B5E20)));
     p.push_back(Record("strom1_deform", Blob(64, 64, 0x5D4037)));
     p.push_back(Record("strom2", Blob(88, 88, 0x004D40)));

@@ -36,7 +36,8 @@ std::vector<SoundRecord> GameSounds();
 const std::vector<PictureRecord>& CachedGamePictures();
 
 // Writes Data.orv and Sound.orv into the folder; the picture list may be changed first.
-void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pictures = CachedGamePictures(),
+void WriteGameData(const std::string& dir,
+                   const std::vector<PictureRecord>& pictures = CachedGamePictures(),
                    const std::vector<SoundRecord>& sounds = GameSounds());
 
 // A fresh empty folder under the system's temporary folder.

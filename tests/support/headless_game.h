@@ -12,8 +12,9 @@
 namespace brizolan::testing {
 
 class HeadlessGame {
-public:
-    explicit HeadlessGame(const std::string& name, const std::vector<PictureRecord>& pictures = CachedGamePictures(),
+  public:
+    explicit HeadlessGame(const std::string& name,
+                          const std::vector<PictureRecord>& pictures = CachedGamePictures(),
                           std::uint32_t seed = 1);
 
     void Tick(int count = 1, int lag = 10);

@@ -16,7 +16,8 @@ struct Parser {
     }
     void Expect(char c) {
         Space();
-        if (i >= s.size() || s[i] != c) throw std::runtime_error("JSON: expected " + std::string(1, c));
+        if (i >= s.size() || s[i] != c)
+            throw std::runtime_error("JSON: expected " + std::string(1, c));
         ++i;
     }
     std::string String() {
