@@ -19,21 +19,21 @@ constexpr int kCloudSpawnLimit = 120;  // past this many re-entries the clouds d
 TFormek::TFormek(DisplayBackend& display, AudioDevice* audio, InputSource& input, int tickRate)
     : DXDraw(display, ImageList),
       DXTimer(tickRate),
-      DXSpriteEngine(DXDraw.surface()),
+      DXSpriteEngine(DXDraw.OffscreenSurface()),
       DXInput(input),
-      game(DXDraw, ImageList, WaveList, DXInput, DXSpriteEngine) {
+      Game(DXDraw, ImageList, WaveList, DXInput, DXSpriteEngine) {
     WaveList.SetDevice(audio);
-    game.Close = [this] { Close(); };
+    Game.Close = [this] { Close(); };
 }
 
 void TFormek::FormCreate() {
-    GameState& s = game.State;
+    GameState& s = Game.State;
     ImageList.LoadDataFile("Data.orv");
     WaveList.LoadDataFile("Sound.orv");
     seedUsed_ = Seed ? *Seed : ClockSeed();
-    game.Random.Seed(seedUsed_);
+    Game.Random.Seed(seedUsed_);
     DXDraw.SetClientSize(kSurfaceWidth, kSurfaceHeight);
-    game.ClientWidth = kSurfaceWidth;
+    Game.ClientWidth = kSurfaceWidth;
     DXDraw.ShowCursor(false);
     s.Crashed = 0;
     s.LevelPhase = PhaseIntro;
@@ -50,9 +50,9 @@ void TFormek::FormCreate() {
     s.LevelCleared = false;
     s.ShowAuthors = false;
     s.GameMode = ModeNone;
-    s.Cloud1X = game.Random(700);
+    s.Cloud1X = Game.Random(700);
     s.Cloud1Y = -300;
-    s.Cloud2X = game.Random(700);
+    s.Cloud2X = Game.Random(700);
     s.Cloud2Y = -400;
 
     // The sprites, in the order in which they move every tick.
@@ -62,7 +62,7 @@ void TFormek::FormCreate() {
     ground.SetZ(-3);
     ground.Tiled = true;
 
-    auto& background = DXSpriteEngine.Create<TPozadiSprite>(game);
+    auto& background = DXSpriteEngine.Create<TPozadiSprite>(Game);
     background.PictureItem = &ImageList.FindPicture("pozadi_menu");
     background.X = 0;
     background.Y = 0;
@@ -80,17 +80,17 @@ void TFormek::FormCreate() {
          {Obstacles{"strom1", 11, 2, -1500}, Obstacles{"strom2", 6, 2, -1500},
           Obstacles{"kachna", 5, 5, -1800}}) {
         for (int i = 0; i < kind.count; ++i) {
-            auto& obstacle = DXSpriteEngine.Create<TStromSprite>(game);
+            auto& obstacle = DXSpriteEngine.Create<TStromSprite>(Game);
             obstacle.PictureItem = &ImageList.FindPicture(kind.picture);
-            obstacle.X = game.Random(game.ClientWidth - obstacle.PictureItem->ItemWidth());
-            obstacle.Y = game.Random(1000) + kind.yBase;
+            obstacle.X = Game.Random(Game.ClientWidth - obstacle.PictureItem->ItemWidth());
+            obstacle.Y = Game.Random(1000) + kind.yBase;
             obstacle.SetZ(kind.z);
             obstacle.Width = obstacle.PictureItem->ItemWidth();
             obstacle.Height = obstacle.PictureItem->ItemHeight();
         }
     }
 
-    auto& plane = DXSpriteEngine.Create<TLetadloSprite>(game);
+    auto& plane = DXSpriteEngine.Create<TLetadloSprite>(Game);
     plane.PictureItem = &ImageList.FindPicture("letadlo");
     plane.X = 427;
     plane.Y = 500;
@@ -98,7 +98,7 @@ void TFormek::FormCreate() {
     plane.Width = plane.PictureItem->ItemWidth();
     plane.Height = plane.PictureItem->ItemHeight();
 
-    auto& propeller = DXSpriteEngine.Create<TVrtuleSprite>(game);
+    auto& propeller = DXSpriteEngine.Create<TVrtuleSprite>(Game);
     propeller.PictureItem = &ImageList.FindPicture("vrtule");
     propeller.X = 476;  // the plane's place + the hub offset (49, 21)
     propeller.Y = 521;
@@ -111,8 +111,8 @@ void TFormek::FormCreate() {
 }
 
 void TFormek::DXTimerTimer(int LagCount) {
-    GameState& s = game.State;
-    Surface& surface = DXDraw.surface();
+    GameState& s = Game.State;
+    Surface& surface = DXDraw.OffscreenSurface();
     auto drawFull = [&](std::string_view name) {
         ImageList.FindPicture(name).DrawPattern(surface, 0, 0, 0);
     };
@@ -130,7 +130,7 @@ void TFormek::DXTimerTimer(int LagCount) {
     // Left out when the sprites paint every pixel anyway (the menu backdrop, the ground).
     if (!DXSpriteEngine.CoversSurface()) ClearSurface(surface, 0);
     DXSpriteEngine.DrawAll();
-    DrawTextLines(game);
+    DrawTextLines(Game);
 
     // The picture overlays of the current screen.
     if (s.ShowAuthors) drawFull("autori");
@@ -160,8 +160,8 @@ void TFormek::DXTimerTimer(int LagCount) {
 }
 
 void TFormek::CloudStep() {
-    GameState& s = game.State;
-    Surface& surface = DXDraw.surface();
+    GameState& s = Game.State;
+    Surface& surface = DXDraw.OffscreenSurface();
     auto cloud = [&](int x, int y, int alpha) {
         ImageList.FindPicture("mrak").DrawBlended(
             surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
@@ -172,20 +172,20 @@ void TFormek::CloudStep() {
     s.Cloud1Y += 1;
     if (s.Cloud1Y > 700 && s.SpawnCount < kCloudSpawnLimit) {
         // The cloud's height stands where its width would be expected; kept as it plays.
-        s.Cloud1X = game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
+        s.Cloud1X = Game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
         s.Cloud1Y = -70;
     }
     cloud(s.Cloud2X, s.Cloud2Y, 170);
     cloud((s.Cloud2X % 35) * 20, s.Cloud2Y - 130, 200);
     s.Cloud2Y += 1;
     if (s.Cloud2Y > 800 && s.SpawnCount < kCloudSpawnLimit) {
-        s.Cloud2X = game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
+        s.Cloud2X = Game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
         s.Cloud2Y = -70;
     }
 }
 
 void TFormek::FormKeyDown(std::uint16_t key) {
-    brizolan::FormKeyDown(game, key);
+    brizolan::FormKeyDown(Game, key);
 }
 
 bool TFormek::RunHandler(const std::function<void()>& handler) {

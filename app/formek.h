@@ -28,7 +28,7 @@ class TFormek {
     TDXSpriteEngine DXSpriteEngine;
     TDXInput DXInput;
     TDXWaveList WaveList;
-    Game game;
+    GameContext Game;
 
     // The creation handler: loads the data files, gives the state its start values and
     // makes all sprites. Throws GameError; the later steps are then not done.

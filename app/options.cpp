@@ -27,46 +27,46 @@ Options ParseOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (a == "--help" || a == "-h")
-            o.help = true;
+            o.Help = true;
         else if (a == "--version")
-            o.version = true;
+            o.Version = true;
         else if (a == "--seed")
-            o.seed = NumberArg<std::uint32_t>(a, value(), 0, 4294967295u);
+            o.Seed = NumberArg<std::uint32_t>(a, value(), 0, 4294967295u);
         else if (a == "--headless")
-            o.headless = true;
+            o.Headless = true;
         else if (a == "--script")
-            o.script = value();
+            o.Script = value();
         else if (a == "--record")
-            o.record = value();
+            o.Record = value();
         else if (a == "--trace")
-            o.trace = value();
+            o.Trace = value();
         else if (a == "--screenshot")
-            o.screenshot = value();
+            o.Screenshot = value();
         else if (a == "--max-ticks")
-            o.maxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
+            o.MaxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
         else if (a == "--tick-rate")
-            o.tickRate = NumberArg<int>(a, value(), 0, 1000);
+            o.TickRate = NumberArg<int>(a, value(), 0, 1000);
         else if (a == "--data-dir")
-            o.dataDir = value();
+            o.DataDir = value();
         else if (a == "--windowed")
-            o.display.windowed = true;
+            o.Display.Windowed = true;
         else if (a == "--scale")
-            o.display.scale = NumberArg<int>(a, value(), 1, 8);
+            o.Display.Scale = NumberArg<int>(a, value(), 1, 8);
         else if (a == "--integer-scale")
-            o.display.integerScale = true;
+            o.Display.IntegerScale = true;
         else if (a == "--filter") {
             const std::string& f = value();
             if (f == "nearest")
-                o.display.filter = ScaleFilter::Nearest;
+                o.Display.Filter = ScaleFilter::Nearest;
             else if (f == "linear")
-                o.display.filter = ScaleFilter::Linear;
+                o.Display.Filter = ScaleFilter::Linear;
             else
                 throw UsageError("--filter takes nearest or linear, not '" + f + "'");
         } else {
             throw UsageError("unknown option '" + a + "'");
         }
     }
-    if (o.headless && o.script.empty() && !o.maxTicks)
+    if (o.Headless && o.Script.empty() && !o.MaxTicks)
         throw UsageError("--headless needs --script or --max-ticks, or it would run forever");
     return o;
 }

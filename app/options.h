@@ -12,18 +12,18 @@
 namespace brizolan {
 
 struct Options {
-    std::optional<std::uint32_t> seed;
-    bool headless = false;
-    std::string script;      // input from this file
-    std::string record;      // this run's input to this file
-    std::string trace;       // one JSON line per tick and key press; "-" for stdout
-    std::string screenshot;  // the last presented frame as PNG when the run ends
-    std::optional<long long> maxTicks;
-    int tickRate = 100;   // ticks per second; 0 leaves them unpaced
-    std::string dataDir;  // change to this folder before the data files are opened
-    DisplayOptions display;
-    bool help = false;
-    bool version = false;
+    std::optional<std::uint32_t> Seed;
+    bool Headless = false;
+    std::string Script;      // input from this file
+    std::string Record;      // this run's input to this file
+    std::string Trace;       // one JSON line per tick and key press; "-" for stdout
+    std::string Screenshot;  // the last presented frame as PNG when the run ends
+    std::optional<long long> MaxTicks;
+    int TickRate = 100;   // ticks per second; 0 leaves them unpaced
+    std::string DataDir;  // change to this folder before the data files are opened
+    DisplayOptions Display;
+    bool Help = false;
+    bool Version = false;
 };
 
 // Throws UsageError naming what is wrong.

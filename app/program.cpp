@@ -40,7 +40,7 @@ std::optional<std::filesystem::path> InstalledDataDir() {
 // files always wins), else the installed data folder when that has one. With none of them
 // the working directory stays, and the data file's error names the missing file there.
 std::optional<std::filesystem::path> DataFolder(const Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
+    if (!o.DataDir.empty()) return o.DataDir;
     std::error_code ec;
     if (std::filesystem::exists("Data.orv", ec)) return std::nullopt;
     const auto installed = InstalledDataDir();
@@ -49,13 +49,13 @@ std::optional<std::filesystem::path> DataFolder(const Options& o) {
 }
 
 int DefaultLag(const Options& o) {
-    return o.tickRate > 0 ? std::max(1, 1000 / o.tickRate) : 1;
+    return o.TickRate > 0 ? std::max(1, 1000 / o.TickRate) : 1;
 }
 
 void HoldStates(HeadlessInput& input, const InputStates& hold) {
-    input.held.clear();
+    input.Held.clear();
     for (int s : {StateUp, StateDown, StateLeft, StateRight})
-        if (hold[s]) input.held.insert(KeyForState(s));
+        if (hold[s]) input.Held.insert(KeyForState(s));
 }
 
 // Plays the script's commands on the session; tick waits for the next tick slot with
@@ -65,28 +65,28 @@ void PlayScript(Session& session, const std::vector<ScriptCommand>& script, Head
                 const std::function<void(int)>& beforeTick, const std::string& startDir) {
     for (const ScriptCommand& c : script) {
         if (session.Done()) return;
-        switch (c.kind) {
+        switch (c.Type) {
             case ScriptCommand::Kind::Seed:
                 break;  // taken before the start
             case ScriptCommand::Kind::Tick:
-                HoldStates(input, c.hold);
-                for (long long i = 0; i < c.count && !session.Done(); ++i) {
-                    if (!input.focused) continue;  // no ticks while the window is not active
+                HoldStates(input, c.Hold);
+                for (long long i = 0; i < c.Count && !session.Done(); ++i) {
+                    if (!input.Focused) continue;  // no ticks while the window is not active
                     if (!wait()) return;
-                    const int lag = c.lag.value_or(DefaultLag(o));
+                    const int lag = c.Lag.value_or(DefaultLag(o));
                     beforeTick(lag);
                     session.Tick(lag);
                 }
                 break;
             case ScriptCommand::Kind::Key:
-                session.Key(c.key);
+                session.Key(c.Key);
                 break;
             case ScriptCommand::Kind::Focus:
-                input.focused = c.focused;
-                session.Focus(c.focused);
+                input.Focused = c.Focused;
+                session.Focus(c.Focused);
                 break;
             case ScriptCommand::Kind::Shot:
-                session.Shot(std::filesystem::path(startDir) / c.file);
+                session.Shot(std::filesystem::path(startDir) / c.File);
                 break;
         }
     }
@@ -97,13 +97,13 @@ int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script,
     HeadlessDisplay display;
     HeadlessAudio audio;
     HeadlessInput input;
-    TFormek formek(display, &audio, input, o.tickRate);
-    formek.Seed = o.seed;
+    TFormek formek(display, &audio, input, o.TickRate);
+    formek.Seed = o.Seed;
     formek.OnError = PrintError;
     Session session(formek, o);
     if (!session.Start(PrintError)) return 1;
     auto advance = [&](int lag) { audio.Advance(static_cast<std::uint64_t>(lag) * 1000); };
-    if (!o.script.empty()) {
+    if (!o.Script.empty()) {
         PlayScript(
             session, script, input, o, [] { return true; }, advance, startDir);
     } else {
@@ -120,17 +120,17 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
                 const std::string& startDir, const ApplicationFactory& makeWindowed) {
     std::unique_ptr<Application> app;
     try {
-        app = makeWindowed(o.display);
+        app = makeWindowed(o.Display);
     } catch (const std::exception& e) {
         PrintError(e.what());
         return 1;
     }
     // A script's input stands in for the devices, so that the run is the script's alone.
     HeadlessInput scripted;
-    const bool scriptedRun = !o.script.empty();
+    const bool scriptedRun = !o.Script.empty();
     InputSource& input = scriptedRun ? static_cast<InputSource&>(scripted) : app->Input();
-    TFormek formek(app->Display(), app->Audio(), input, o.tickRate);
-    formek.Seed = o.seed;
+    TFormek formek(app->Display(), app->Audio(), input, o.TickRate);
+    formek.Seed = o.Seed;
     formek.OnError = [&](const std::string& m) { app->ShowError(m); };
     Session session(formek, o);
     if (!session.Start([&](const std::string& m) { app->ShowError(m); })) return 1;
@@ -140,14 +140,14 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
     auto pump = [&] {
         AppEvent e;
         while (app->PollEvent(e)) {
-            switch (e.kind) {
+            switch (e.Type) {
                 case AppEvent::Kind::KeyDown:
-                    if (!scriptedRun) session.Key(e.key);
+                    if (!scriptedRun) session.Key(e.Key);
                     break;
                 case AppEvent::Kind::FocusGained:
                 case AppEvent::Kind::FocusLost:
                     if (scriptedRun) break;
-                    active = e.kind == AppEvent::Kind::FocusGained;
+                    active = e.Type == AppEvent::Kind::FocusGained;
                     // The timer ticks only while the window is active; coming back, the
                     // first tick counts only the time since.
                     if (active) formek.DXTimer.Activated(app->NowUs());
@@ -196,33 +196,33 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
     std::vector<ScriptCommand> script;
     try {
         o = ParseOptions(args);
-        if (o.help) {
+        if (o.Help) {
             std::cout << HelpText();
             return 0;
         }
-        if (o.version) {
+        if (o.Version) {
             std::cout << "brizolan " << BRIZOLAN_VERSION << "\n";
             return 0;
         }
-        if (!o.script.empty()) {
-            const auto bytes = ReadFileBytes(o.script);
+        if (!o.Script.empty()) {
+            const auto bytes = ReadFileBytes(o.Script);
             script = ParseScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
             bool started = false;
             for (const ScriptCommand& c : script) {
-                if (c.kind != ScriptCommand::Kind::Seed)
+                if (c.Type != ScriptCommand::Kind::Seed)
                     started = true;
                 else if (started)
-                    throw ScriptError("line " + std::to_string(c.line) +
+                    throw ScriptError("line " + std::to_string(c.Line) +
                                       ": seed must come before the other commands");
-                else if (!o.seed)
-                    o.seed = c.seed;
+                else if (!o.Seed)
+                    o.Seed = c.Seed;
             }
         }
     } catch (const UsageError& e) {
         std::cerr << "brizolan: " << e.what() << "\nTry 'brizolan --help'.\n";
         return 2;
     } catch (const ScriptError& e) {
-        std::cerr << "brizolan: " << o.script << ": " << e.what() << "\n";
+        std::cerr << "brizolan: " << o.Script << ": " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         PrintError(e.what());
@@ -233,9 +233,9 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
         // Naming the working folder fails when it has been removed under the program; that
         // ends the run with the message like any other failure here.
         const std::string startDir = std::filesystem::current_path().string();
-        o.trace = Absolute(o.trace);
-        o.record = Absolute(o.record);
-        o.screenshot = Absolute(o.screenshot);
+        o.Trace = Absolute(o.Trace);
+        o.Record = Absolute(o.Record);
+        o.Screenshot = Absolute(o.Screenshot);
         if (const auto folder = DataFolder(o)) {
             std::error_code ec;
             std::filesystem::current_path(*folder, ec);
@@ -245,7 +245,7 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
                 return 1;
             }
         }
-        return o.headless ? RunHeadless(o, script, startDir)
+        return o.Headless ? RunHeadless(o, script, startDir)
                           : RunWindowed(o, script, startDir, makeWindowed);
     } catch (const std::exception& e) {
         PrintError(e.what());

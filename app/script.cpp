@@ -85,18 +85,18 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             return ScriptError("line " + std::to_string(lineNumber) + ": " + what);
         };
         ScriptCommand c;
-        c.line = lineNumber;
+        c.Line = lineNumber;
         const std::string_view verb = words[0];
         if (verb == "seed") {
             auto seed = words.size() == 2 ? Number<std::uint32_t>(words[1]) : std::nullopt;
             if (!seed) throw fail("seed takes one whole number from 0 to 4294967295");
-            c.kind = ScriptCommand::Kind::Seed;
-            c.seed = *seed;
+            c.Type = ScriptCommand::Kind::Seed;
+            c.Seed = *seed;
         } else if (verb == "tick") {
             auto count = words.size() >= 2 ? Number<long long>(words[1]) : std::nullopt;
             if (!count || *count < 1) throw fail("tick takes a count of at least 1");
-            c.kind = ScriptCommand::Kind::Tick;
-            c.count = *count;
+            c.Type = ScriptCommand::Kind::Tick;
+            c.Count = *count;
             for (std::size_t i = 2; i < words.size(); i += 2) {
                 if (i + 1 >= words.size())
                     throw fail("'" + std::string(words[i]) + "' needs a value");
@@ -104,7 +104,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
                     auto lag = Number<int>(words[i + 1]);
                     if (!lag || *lag < 1)
                         throw fail("lag takes a whole number of milliseconds, at least 1");
-                    c.lag = *lag;
+                    c.Lag = *lag;
                 } else if (words[i] == "hold") {
                     // Names separated by commas; an empty name (a stray comma) is an error.
                     std::string_view list = words[i + 1];
@@ -116,7 +116,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
                         bool known = false;
                         for (const NamedState& s : kStates)
                             if (name == s.name) {
-                                c.hold.set(s.state);
+                                c.Hold.set(s.state);
                                 known = true;
                             }
                         if (!known)
@@ -132,17 +132,17 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             if (!key)
                 throw fail(
                     "key takes Enter, Escape, Up, Down, Left, Right, a letter or a key code");
-            c.kind = ScriptCommand::Kind::Key;
-            c.key = *key;
+            c.Type = ScriptCommand::Kind::Key;
+            c.Key = *key;
         } else if (verb == "focus") {
             if (words.size() != 2 || (words[1] != "lost" && words[1] != "gained"))
                 throw fail("focus takes 'lost' or 'gained'");
-            c.kind = ScriptCommand::Kind::Focus;
-            c.focused = words[1] == "gained";
+            c.Type = ScriptCommand::Kind::Focus;
+            c.Focused = words[1] == "gained";
         } else if (verb == "shot") {
             if (words.size() != 2) throw fail("shot takes one file name");
-            c.kind = ScriptCommand::Kind::Shot;
-            c.file = std::string(words[1]);
+            c.Type = ScriptCommand::Kind::Shot;
+            c.File = std::string(words[1]);
         } else {
             throw fail("unknown command '" + std::string(verb) + "'");
         }
@@ -153,27 +153,27 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
 
 std::string FormatCommand(const ScriptCommand& c) {
     std::ostringstream out;
-    switch (c.kind) {
+    switch (c.Type) {
         case ScriptCommand::Kind::Seed:
-            out << "seed " << c.seed;
+            out << "seed " << c.Seed;
             break;
         case ScriptCommand::Kind::Tick: {
-            out << "tick " << c.count;
-            if (c.lag) out << " lag " << *c.lag;
+            out << "tick " << c.Count;
+            if (c.Lag) out << " lag " << *c.Lag;
             std::string held;
             for (const NamedState& s : kStates)
-                if (c.hold[s.state]) held += (held.empty() ? "" : ",") + std::string(s.name);
+                if (c.Hold[s.state]) held += (held.empty() ? "" : ",") + std::string(s.name);
             if (!held.empty()) out << " hold " << held;
             break;
         }
         case ScriptCommand::Kind::Key:
-            out << "key " << KeyName(c.key);
+            out << "key " << KeyName(c.Key);
             break;
         case ScriptCommand::Kind::Focus:
-            out << "focus " << (c.focused ? "gained" : "lost");
+            out << "focus " << (c.Focused ? "gained" : "lost");
             break;
         case ScriptCommand::Kind::Shot:
-            out << "shot " << c.file;
+            out << "shot " << c.File;
             break;
     }
     return out.str();

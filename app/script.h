@@ -22,15 +22,15 @@ namespace brizolan {
 
 struct ScriptCommand {
     enum class Kind { Seed, Tick, Key, Focus, Shot };
-    Kind kind = Kind::Tick;
-    int line = 0;
-    std::uint32_t seed = 0;
-    long long count = 0;     // ticks
-    std::optional<int> lag;  // LagCount of each tick; unset: the run's default
-    InputStates hold;        // states held during each tick's poll
-    std::uint16_t key = 0;
-    bool focused = true;
-    std::string file;
+    Kind Type = Kind::Tick;
+    int Line = 0;
+    std::uint32_t Seed = 0;
+    long long Count = 0;     // ticks
+    std::optional<int> Lag;  // LagCount of each tick; unset: the run's default
+    InputStates Hold;        // states held during each tick's poll
+    std::uint16_t Key = 0;
+    bool Focused = true;
+    std::string File;
 };
 
 struct ScriptError : std::runtime_error {

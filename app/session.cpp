@@ -9,12 +9,12 @@
 namespace brizolan {
 
 Session::Session(TFormek& formek, const Options& options) : formek_(formek), options_(options) {
-    if (!options.trace.empty()) {
+    if (!options.Trace.empty()) {
         std::ostream* out = &std::cout;
-        if (options.trace != "-") {
+        if (options.Trace != "-") {
             traceFile_ =
-                std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
-            if (!*traceFile_) throw GameError("Cannot write file " + options.trace);
+                std::make_unique<std::ofstream>(options.Trace, std::ios::binary | std::ios::trunc);
+            if (!*traceFile_) throw GameError("Cannot write file " + options.Trace);
             out = traceFile_.get();
         }
         trace_ = std::make_unique<TraceWriter>(*out);
@@ -27,10 +27,10 @@ Session::Session(TFormek& formek, const Options& options) : formek_(formek), opt
 bool Session::Start(const std::function<void(const std::string&)>& showError) {
     try {
         formek_.FormCreate();
-        if (!options_.record.empty()) {
+        if (!options_.Record.empty()) {
             ScriptCommand seed;
-            seed.kind = ScriptCommand::Kind::Seed;
-            seed.seed = formek_.SeedUsed();
+            seed.Type = ScriptCommand::Kind::Seed;
+            seed.Seed = formek_.SeedUsed();
             recording_.push_back(seed);
         }
         formek_.DXDraw.Initialize();
@@ -47,15 +47,15 @@ void Session::Tick(int lag) {
     formek_.RunHandler([&] { formek_.DXTimerTimer(lag); });
     const bool drawn = formek_.DXDraw.Presents() > before;
     ++ticks_;
-    if (drawn) lastFrame_ = formek_.DXDraw.surface();
+    if (drawn) lastFrame_ = formek_.DXDraw.OffscreenSurface();
     if (trace_) trace_->Tick(ticks_, lag, drawn, formek_, sounds_);
-    if (!options_.record.empty()) {
+    if (!options_.Record.empty()) {
         ScriptCommand tick;
-        tick.kind = ScriptCommand::Kind::Tick;
-        tick.count = 1;
-        tick.lag = lag;
+        tick.Type = ScriptCommand::Kind::Tick;
+        tick.Count = 1;
+        tick.Lag = lag;
         const InputStates& states = formek_.DXInput.States();
-        for (int s : {StateUp, StateDown, StateLeft, StateRight}) tick.hold[s] = states[s];
+        for (int s : {StateUp, StateDown, StateLeft, StateRight}) tick.Hold[s] = states[s];
         Record(tick);
     }
 }
@@ -65,26 +65,26 @@ void Session::Key(std::uint16_t key) {
     formek_.RunHandler([&] { formek_.FormKeyDown(key); });
     if (trace_) trace_->Key(ticks_, key, formek_, sounds_);
     ScriptCommand press;
-    press.kind = ScriptCommand::Kind::Key;
-    press.key = key;
+    press.Type = ScriptCommand::Kind::Key;
+    press.Key = key;
     Record(press);
 }
 
 void Session::Focus(bool gained) {
     ScriptCommand focus;
-    focus.kind = ScriptCommand::Kind::Focus;
-    focus.focused = gained;
+    focus.Type = ScriptCommand::Kind::Focus;
+    focus.Focused = gained;
     Record(focus);
 }
 
 void Session::Record(ScriptCommand command) {
-    if (options_.record.empty()) return;
+    if (options_.Record.empty()) return;
     // Runs of equal ticks become one line.
-    if (command.kind == ScriptCommand::Kind::Tick && !recording_.empty()) {
+    if (command.Type == ScriptCommand::Kind::Tick && !recording_.empty()) {
         ScriptCommand& last = recording_.back();
-        if (last.kind == ScriptCommand::Kind::Tick && last.lag == command.lag &&
-            last.hold == command.hold) {
-            last.count += command.count;
+        if (last.Type == ScriptCommand::Kind::Tick && last.Lag == command.Lag &&
+            last.Hold == command.Hold) {
+            last.Count += command.Count;
             return;
         }
     }
@@ -102,20 +102,20 @@ void Session::Shot(const std::string& file) {
 }
 
 bool Session::Done() const {
-    return formek_.Closed() || (options_.maxTicks && ticks_ >= *options_.maxTicks);
+    return formek_.Closed() || (options_.MaxTicks && ticks_ >= *options_.MaxTicks);
 }
 
 void Session::Finish() {
     // The recording and the trace first: a screenshot that cannot be made (no frame was
     // ever presented) must not lose them.
-    if (!options_.record.empty()) {
+    if (!options_.Record.empty()) {
         std::string text = "# recorded input; play it again with --script\n";
         for (const ScriptCommand& c : recording_) text += FormatCommand(c) + "\n";
-        WriteFileBytes(options_.record,
+        WriteFileBytes(options_.Record,
                        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
     if (trace_) trace_->End(ticks_, formek_.Closed());
-    if (!options_.screenshot.empty()) Shot(options_.screenshot);
+    if (!options_.Screenshot.empty()) Shot(options_.Screenshot);
 }
 
 }  // namespace brizolan

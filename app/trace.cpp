@@ -92,14 +92,14 @@ std::string SoundsJson(const SoundCalls& sounds) {
 void TraceWriter::Tick(long long tick, int lag, bool drawn, const TFormek& f,
                        const SoundCalls& sounds) {
     out_ << "{\"event\":\"tick\",\"tick\":" << tick << ",\"lag\":" << lag
-         << ",\"drawn\":" << (drawn ? "true" : "false") << ',' << StateJson(f.game.State) << ','
+         << ",\"drawn\":" << (drawn ? "true" : "false") << ',' << StateJson(f.Game.State) << ','
          << SpritesJson(f.DXSpriteEngine) << ',' << SoundsJson(sounds) << "}\n";
 }
 
 void TraceWriter::Key(long long tick, std::uint16_t key, const TFormek& f,
                       const SoundCalls& sounds) {
     out_ << "{\"event\":\"key\",\"tick\":" << tick << ",\"key\":" << key << ','
-         << StateJson(f.game.State) << ',' << SoundsJson(sounds) << "}\n";
+         << StateJson(f.Game.State) << ',' << SoundsJson(sounds) << "}\n";
 }
 
 void TraceWriter::End(long long ticks, bool closed) {

@@ -161,7 +161,7 @@ TImageSprite& GameRun::Image(int id) {
 
 void GameRun::Save() {
     savedState_ = State();
-    savedSeed_ = formek.game.Random.SeedValue();
+    savedSeed_ = formek.Game.Random.SeedValue();
     savedSprites_.clear();
     TDXSpriteEngine& engine = formek.DXSpriteEngine;
     for (std::size_t i = 0; i < engine.Count(); ++i) {
@@ -184,7 +184,7 @@ bool GameRun::Restore() {
     TDXSpriteEngine& engine = formek.DXSpriteEngine;
     if (engine.Count() != savedSprites_.size()) return false;
     State() = savedState_;
-    formek.game.Random.Seed(savedSeed_);
+    formek.Game.Random.Seed(savedSeed_);
     for (const SpriteState& saved : savedSprites_) {
         TSprite& s = *saved.sprite;
         s.X = saved.x;

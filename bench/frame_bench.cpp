@@ -122,7 +122,7 @@ void StartUpInProcess(benchmark::State& state) {
     for (auto _ : state) {
         GameRun run;
         run.Tick(1);
-        benchmark::DoNotOptimize(run.display.presents);
+        benchmark::DoNotOptimize(run.display.Presents);
     }
 }
 

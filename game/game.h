@@ -14,9 +14,9 @@
 
 namespace brizolan {
 
-struct Game {
-    Game(TDXDraw& draw, TDXImageList& images, TDXWaveList& waves, TDXInput& input,
-         TDXSpriteEngine& engine)
+struct GameContext {
+    GameContext(TDXDraw& draw, TDXImageList& images, TDXWaveList& waves, TDXInput& input,
+                TDXSpriteEngine& engine)
         : DXDraw(draw),
           ImageList(images),
           WaveList(waves),
@@ -29,8 +29,8 @@ struct Game {
     TDXWaveList& WaveList;
     TDXInput& DXInput;
     TDXSpriteEngine& DXSpriteEngine;
-    brizolan::Random Random;  // Random(n): 0 to n - 1
-    int ClientWidth = 150;    // the window's width; it has no border
+    brizolan::RandomGenerator Random;  // Random(n): 0 to n - 1
+    int ClientWidth = 150;             // the window's width; it has no border
     // Closes the game window, which ends the program.
     std::function<void()> Close;
 

@@ -5,9 +5,9 @@
 
 namespace brizolan {
 
-class Random {
+class RandomGenerator {
   public:
-    explicit Random(std::uint32_t seed = 0) : seed_(seed) {}
+    explicit RandomGenerator(std::uint32_t seed = 0) : seed_(seed) {}
     void Seed(std::uint32_t seed) { seed_ = seed; }
     std::uint32_t SeedValue() const { return seed_; }
 

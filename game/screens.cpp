@@ -46,7 +46,7 @@ void CursorUp(GameState& s) {
     }
 }
 
-void Escape(Game& game) {
+void Escape(GameContext& game) {
     GameState& s = game.State;
     if (s.Screen == ScreenPlaying && s.LevelPhase != PhaseIntro) {
         s.Screen = ScreenQuitQuery;
@@ -70,7 +70,7 @@ void Escape(Game& game) {
     }
 }
 
-void Enter(Game& game) {
+void Enter(GameContext& game) {
     GameState& s = game.State;
     if (s.Screen == ScreenEnding2) game.Close();
     if (s.Screen == ScreenEnding1) s.Screen = ScreenEnding2;
@@ -149,7 +149,7 @@ void Enter(Game& game) {
 
 }  // namespace
 
-void FormKeyDown(Game& game, std::uint16_t key) {
+void FormKeyDown(GameContext& game, std::uint16_t key) {
     if (key == vk::Down)
         CursorDown(game.State);
     else if (key == vk::Up)

@@ -9,7 +9,7 @@ namespace brizolan {
 // Handles one key-down (auto-repeats included) between two ticks. Only Down, Up, Escape
 // and Enter act; at most one block of tests runs, each test seeing what the earlier ones
 // changed.
-void FormKeyDown(Game& game, std::uint16_t key);
+void FormKeyDown(GameContext& game, std::uint16_t key);
 
 // "motor" at full health, else "motor_ponarazu", the engine of the damaged plane.
 const char* EngineSound(const GameState& state);

@@ -45,15 +45,15 @@ const std::array<int, 256>& GlyphTable() {
     return table;
 }
 
-void DrawLine(Game& game, const Bytes& line, int origin, int y) {
+void DrawLine(GameContext& game, const Bytes& line, int origin, int y) {
     const int w = game.DXDraw.SurfaceWidth();
     for (std::size_t i = 0; i < line.size(); ++i) {
         const long long x = origin + static_cast<long long>(kCell) * (i + 1);
         // Only a cell's left edge is tested, and only against the right edge: cells left of
         // the surface are drawn clipped, so the credit line enters at the left edge.
         if (x >= w) break;
-        game.FindPicture("Font1").DrawPattern(game.DXDraw.surface(), static_cast<int>(x), y,
-                                              GlyphNumber(line[i]));
+        game.FindPicture("Font1").DrawPattern(game.DXDraw.OffscreenSurface(), static_cast<int>(x),
+                                              y, GlyphNumber(line[i]));
     }
 }
 
@@ -62,7 +62,7 @@ void SlideLeft(std::int32_t& origin) {
 }
 
 // Lines 1 to 3 slide in from the right edge one after another.
-void StaggeredStart(Game& game) {
+void StaggeredStart(GameContext& game) {
     const int w = game.DXDraw.SurfaceWidth();
     game.State.TextX1 = w;
     game.State.TextX2 = w + 30;
@@ -91,7 +91,7 @@ const Bytes& CrashText(int number) {
     return T().crash.at(static_cast<std::size_t>(number));
 }
 
-void DrawTextLines(Game& game) {
+void DrawTextLines(GameContext& game) {
     GameState& s = game.State;
     DrawLine(game, s.TextLine1, s.TextX1, kLineRows[0]);
     SlideLeft(s.TextX1);
@@ -105,7 +105,7 @@ void DrawTextLines(Game& game) {
         s.TextX4 += kSlide;
 
     // The cursor goes by the origins after this frame's motion.
-    Surface& surface = game.DXDraw.surface();
+    Surface& surface = game.DXDraw.OffscreenSurface();
     const std::int32_t origins[3] = {s.TextX1, s.TextX2, s.TextX3};
     if (s.MenuCursor == 0)
         game.FindPicture("vrtule_menu").DrawPattern(surface, -200, -200, 0);
@@ -119,60 +119,60 @@ void SetMainMenuLines(GameState& s) {
     Lines(s, T().novaHra, T().autori, T().konec, T().credit);
 }
 
-void SetMainMenuFirst(Game& game) {
+void SetMainMenuFirst(GameContext& game) {
     SetMainMenuLines(game.State);
     StaggeredStart(game);
     CreditStart(game.State);
     game.State.MenuCursor = 1;
 }
 
-void SetMainMenuReturn(Game& game) {
+void SetMainMenuReturn(GameContext& game) {
     Lines(game.State, T().novaHra, T().autori, T().konec, T().creditReturn);
     StaggeredStart(game);
     CreditStart(game.State);
     game.State.MenuCursor = 1;
 }
 
-void SetQuitQuestion(Game& game) {
+void SetQuitQuestion(GameContext& game) {
     Lines(game.State, T().ukoncit, T().ano, T().ne, {});
     StaggeredStart(game);
     game.State.MenuCursor = 3;  // on "Ne"
 }
 
-void SetGameType(Game& game) {
+void SetGameType(GameContext& game) {
     Lines(game.State, T().mise, T().nekonecna, {}, {});
     StaggeredStart(game);
     game.State.MenuCursor = 1;
 }
 
-void SetPlayers(Game& game) {
+void SetPlayers(GameContext& game) {
     Lines(game.State, T().jeden, T().dva, {}, {});
     StaggeredStart(game);
     game.State.MenuCursor = 1;
 }
 
-void SetNotice(Game& game) {
+void SetNotice(GameContext& game) {
     Lines(game.State, T().notice, {}, {}, {});
     game.State.TextX1 = game.DXDraw.SurfaceWidth();
     game.State.MenuCursor = 1;
 }
 
-void SetBlank(Game& game) {
+void SetBlank(GameContext& game) {
     Lines(game.State, {}, {}, {}, {});
     game.State.MenuCursor = 0;
 }
 
-void SetNextEndlessLevel(Game& game) {
+void SetNextEndlessLevel(GameContext& game) {
     game.State.TextLine1.clear();
     game.State.MenuCursor = 0;
 }
 
-void SetLevelMessage(Game& game) {
+void SetLevelMessage(GameContext& game) {
     game.State.TextLine1 = T().levelPrefix + std::to_string(game.State.Level + 1) + T().levelSuffix;
     game.State.MenuCursor = 0;
 }
 
-void SetCrashMessage(Game& game) {
+void SetCrashMessage(GameContext& game) {
     GameState& s = game.State;
     // Only the two games have a message; before a game is chosen no crash can happen.
     if (s.GameMode == ModeMission)

@@ -7,24 +7,24 @@ namespace brizolan {
 
 // Draws the four lines, moves their origins towards their resting places and draws the
 // menu cursor beside the highlighted line.
-void DrawTextLines(Game& game);
+void DrawTextLines(GameContext& game);
 
 // The glyph of a character: its position in Glyphs, or -1 when the font has none.
 int GlyphNumber(char c);
 
 // The text sets: lines, origins and cursor as each screen needs them.
-void SetMainMenuFirst(Game& game);
-void SetMainMenuReturn(Game& game);
-void SetQuitQuestion(Game& game);
-void SetGameType(Game& game);
-void SetPlayers(Game& game);
-void SetNotice(Game& game);
-void SetBlank(Game& game);
-void SetNextEndlessLevel(Game& game);
+void SetMainMenuFirst(GameContext& game);
+void SetMainMenuReturn(GameContext& game);
+void SetQuitQuestion(GameContext& game);
+void SetGameType(GameContext& game);
+void SetPlayers(GameContext& game);
+void SetNotice(GameContext& game);
+void SetBlank(GameContext& game);
+void SetNextEndlessLevel(GameContext& game);
 // "Level ", the coming level's number and "- press ENTER" in line 1; no cursor.
-void SetLevelMessage(Game& game);
+void SetLevelMessage(GameContext& game);
 // The mission's message numbered CrashMessage, or "Konec!" in the endless game; no cursor.
-void SetCrashMessage(Game& game);
+void SetCrashMessage(GameContext& game);
 
 // The four lines of the main menu as the program starts, without origins or cursor (the
 // window's creation handler sets those itself).

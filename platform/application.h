@@ -18,8 +18,8 @@ struct AppEvent {
         FocusLost,
         Quit,  // the window was closed from outside (the window manager, a signal)
     };
-    Kind kind = Kind::KeyDown;
-    std::uint16_t key = 0;
+    Kind Type = Kind::KeyDown;
+    std::uint16_t Key = 0;
 };
 
 class Application {

@@ -46,8 +46,8 @@ class TDXDraw {
 
     int SurfaceWidth() const { return surface_.Width(); }
     int SurfaceHeight() const { return surface_.Height(); }
-    Surface& surface() { return surface_; }
-    const Surface& surface() const { return surface_; }
+    Surface& OffscreenSurface() { return surface_; }
+    const Surface& OffscreenSurface() const { return surface_; }
 
   private:
     DisplayBackend& backend_;

@@ -8,10 +8,10 @@ namespace brizolan {
 enum class ScaleFilter { Nearest, Linear };
 
 struct DisplayOptions {
-    bool windowed = false;              // a normal window instead of full screen
-    int scale = 1;                      // window size: scale x 800 x 600
-    bool integerScale = false;          // whole-number scaling only, black bars around
-    std::optional<ScaleFilter> filter;  // unset: linear for uneven scales, else nearest
+    bool Windowed = false;              // a normal window instead of full screen
+    int Scale = 1;                      // window size: scale x 800 x 600
+    bool IntegerScale = false;          // whole-number scaling only, black bars around
+    std::optional<ScaleFilter> Filter;  // unset: linear for uneven scales, else nearest
 };
 
 }  // namespace brizolan

@@ -111,7 +111,7 @@ Rect TImageSprite::DrawRect() const {
 void TImageSprite::DrawSelf() {
     if (!PictureItem || !StartPainting()) return;
     const Rect r = DrawRect();
-    PictureItem->DrawPattern(Engine().surface(), r.Left, r.Top, Pattern());
+    PictureItem->DrawPattern(Engine().OffscreenSurface(), r.Left, r.Top, Pattern());
 }
 
 bool TImageSprite::Covers(const Rect& area) const {
@@ -154,7 +154,7 @@ void TBackgroundSprite::DrawSelf() {
     if (!PictureItem || !StartPainting()) return;
     const int w = PictureItem->ItemWidth(), h = PictureItem->ItemHeight();
     if (w <= 0 || h <= 0) return;
-    Surface& s = Engine().surface();
+    Surface& s = Engine().OffscreenSurface();
     if (!Tiled) {
         for (int j = 0; j < mapHeight_; ++j)
             for (int i = 0; i < mapWidth_; ++i)

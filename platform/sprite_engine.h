@@ -151,7 +151,7 @@ class TDXSpriteEngine {
     TSprite& DrawOrder(std::size_t i) const { return *drawOrder_[i]; }
     const std::vector<TSprite*>& DeadList() const { return deadList_; }
 
-    Surface& surface() const { return surface_; }
+    Surface& OffscreenSurface() const { return surface_; }
     Rect SurfaceRect() const { return surface_.Bounds(); }
 
   private:

@@ -11,48 +11,49 @@ namespace brizolan {
 // away at a level's start, the destination sliding in at the end; and the level flow.
 class TPozadiSprite : public TImageSprite {
   public:
-    TPozadiSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    TPozadiSprite(TDXSpriteEngine& engine, GameContext& game) : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TPozadiSprite"; }
 
   private:
-    Game& game_;
+    GameContext& game_;
 };
 
 // A tree or a duck coming down the screen; its kind is the picture it shows.
 class TStromSprite : public TImageSprite {
   public:
-    TStromSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    TStromSprite(TDXSpriteEngine& engine, GameContext& game) : TImageSprite(engine), game_(game) {}
     void HandleCollision(TSprite& other, bool& done) override;
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TStromSprite"; }
 
   private:
-    Game& game_;
+    GameContext& game_;
 };
 
 // The player's plane.
 class TLetadloSprite : public TImageSprite {
   public:
-    TLetadloSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    TLetadloSprite(TDXSpriteEngine& engine, GameContext& game)
+        : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     // The health is used up: the plane explodes.
     void Crash();
     const char* ClassName() const override { return "TLetadloSprite"; }
 
   private:
-    Game& game_;
+    GameContext& game_;
 };
 
 // The propeller on the plane's nose.
 class TVrtuleSprite : public TImageSprite {
   public:
-    TVrtuleSprite(TDXSpriteEngine& engine, Game& game) : TImageSprite(engine), game_(game) {}
+    TVrtuleSprite(TDXSpriteEngine& engine, GameContext& game) : TImageSprite(engine), game_(game) {}
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TVrtuleSprite"; }
 
   private:
-    Game& game_;
+    GameContext& game_;
 };
 
 }  // namespace brizolan

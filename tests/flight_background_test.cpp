@@ -157,9 +157,9 @@ TEST(Background, EndlessLevelAfterTheFirstFliesOneStepAfterEnter) {
 
     // The plane can be steered while the message shows.
     const double x = g.Image(24).X;
-    g.input.held = {vk::Left};
+    g.input.Held = {vk::Left};
     g.Tick();
-    g.input.held.clear();
+    g.input.Held.clear();
     EXPECT_EQ(g.Image(24).X, x - 2);
 
     g.Key(vk::Return);

@@ -51,9 +51,9 @@ TEST(Plane, RisesWithoutInputFrom500To484WhenFlyingBegins) {
     HeadlessGame g("rise");
     StartMission(g);
     // Input moves nothing during the intro.
-    g.input.held = {vk::Left, vk::Up};
+    g.input.Held = {vk::Left, vk::Up};
     g.Tick(200);
-    g.input.held.clear();
+    g.input.Held.clear();
     EXPECT_EQ(g.Image(kPlane).X, 427);
     EXPECT_EQ(g.Image(kPlane).Y, 500);
     for (double y : {498, 496, 494, 492, 490, 488, 486, 484, 484}) {
@@ -76,7 +76,7 @@ TEST(Plane, SteeringKeepsTheOddXFrom1To683AndTheEvenYFrom2To484) {
     for (const Case& c : {Case{vk::Left, 260, 1, 484}, Case{vk::Right, 400, 683, 484},
                           Case{vk::Up, 300, 683, 2}, Case{vk::Down, 300, 683, 484}}) {
         SCOPED_TRACE(c.key);
-        g.input.held = {c.key};
+        g.input.Held = {c.key};
         for (int t = 0; t < c.ticks; ++t) {
             g.Tick();
             const TImageSprite& plane = g.Image(kPlane);
@@ -96,7 +96,7 @@ TEST(Plane, MovesTwoPixelsPerTickWhateverTheLag) {
     HeadlessGame g("lag");
     Fly(g);
     ClearTheSky(g);
-    g.input.held = {vk::Left};
+    g.input.Held = {vk::Left};
     for (int lag : {1, 10, 100, 1000}) {
         SCOPED_TRACE(lag);
         const double x = g.Image(kPlane).X;
@@ -113,14 +113,14 @@ TEST(Plane, OppositeStatesCancel) {
     HeadlessGame g("opposite");
     Fly(g);
     ClearTheSky(g);
-    g.input.held = {vk::Up};
+    g.input.Held = {vk::Up};
     g.Tick(50);  // away from the bottom edge
     for (const Case& c :
          {Case{{vk::Left, vk::Right}, 0, 0}, Case{{vk::Up, vk::Down}, 0, 0},
           Case{{vk::Left, vk::Right, vk::Up}, 0, -2}, Case{{vk::Up, vk::Down, vk::Right}, 2, 0},
           Case{{vk::Left, vk::Right, vk::Up, vk::Down}, 0, 0}}) {
         const double x = g.Image(kPlane).X, y = g.Image(kPlane).Y;
-        g.input.held = c.held;
+        g.input.Held = c.held;
         g.Tick();
         EXPECT_EQ(g.Image(kPlane).X, x + c.dx);
         EXPECT_EQ(g.Image(kPlane).Y, y + c.dy);
@@ -131,7 +131,7 @@ TEST(Plane, InputMovesNothingOffTheFlyingScreenOrAfterACrash) {
     HeadlessGame g("parked");
     Fly(g);
     ClearTheSky(g);
-    g.input.held = {vk::Left, vk::Up};
+    g.input.Held = {vk::Left, vk::Up};
     g.Key(vk::Escape);  // the quit question
     g.Tick(5);
     EXPECT_EQ(g.Image(kPlane).X, 427);
@@ -175,7 +175,7 @@ TEST(Plane, LandingGlideEndsAtTheLandingPoint) {
         g.Image(kPlane).X = c.x;
         g.Image(kPlane).Y = c.y;
         g.S().Screen = ScreenLanding;
-        g.input.held = {vk::Left, vk::Down};  // no input is read
+        g.input.Held = {vk::Left, vk::Down};  // no input is read
         g.Tick(400);
         EXPECT_EQ(g.Image(kPlane).X, c.endX);
         EXPECT_EQ(g.Image(kPlane).Y, c.endY);
@@ -260,13 +260,13 @@ TEST(Plane, PropellerRidesOnThePlaneOfTheSameTickAndTurnsOnlyInFlight) {
     Fly(g);
     ClearTheSky(g);
     TImageSprite& propeller = g.Image(kPropeller);
-    g.input.held = {vk::Left, vk::Up};
+    g.input.Held = {vk::Left, vk::Up};
     for (int t = 0; t < 5; ++t) {
         g.Tick(1, 10);
         EXPECT_EQ(propeller.X, g.Image(kPlane).X + 49);
         EXPECT_EQ(propeller.Y, g.Image(kPlane).Y + 21);
     }
-    g.input.held.clear();
+    g.input.Held.clear();
     const double pos = propeller.FramePos;
     g.Tick(1, 10);
     EXPECT_NEAR(propeller.FramePos, pos + 0.2, 1e-9);

@@ -44,7 +44,7 @@ void Quiet(HeadlessGame& g, int screen) {
 }
 
 const Surface& Frame(HeadlessGame& g) {
-    return *g.display.lastFrame;
+    return *g.display.LastFrame;
 }
 
 // The colour of a picture's top-left pixel as the surface holds it.
@@ -69,19 +69,19 @@ TEST(FrameTick, WhileTheSurfaceIsNotReadyNothingHappens) {
     g.Tick(2);
     ASSERT_EQ(g.S().Cloud1Y, -298);
     const std::string before = Snapshot(g);
-    const int presents = g.display.presents;
-    g.input.held = {vk::Left};
-    g.display.loseNext = true;
-    g.display.restorable = false;
+    const int presents = g.display.Presents;
+    g.input.Held = {vk::Left};
+    g.display.LoseNext = true;
+    g.display.Restorable = false;
     g.Tick(3);
     EXPECT_EQ(Snapshot(g), before);
-    EXPECT_EQ(g.display.presents, presents);
+    EXPECT_EQ(g.display.Presents, presents);
     EXPECT_TRUE(g.formek.DXInput.States().none());  // not polled
 
     // Once the screen can be restored the game goes on from where it stood.
-    g.display.restorable = true;
+    g.display.Restorable = true;
     g.Tick();
-    EXPECT_EQ(g.display.presents, presents + 1);
+    EXPECT_EQ(g.display.Presents, presents + 1);
     EXPECT_TRUE(g.formek.DXInput.Has(StateLeft));
     EXPECT_EQ(g.S().SmokeFrame, 3);
     EXPECT_TRUE(g.errors.empty());
@@ -91,16 +91,16 @@ TEST(FrameTick, WhileTheSurfaceIsNotReadyNothingHappens) {
     WriteGameData(dir);
     HeadlessDisplay display;
     HeadlessInput input;
-    input.held = {vk::Left};
+    input.Held = {vk::Left};
     TFormek formek(display, nullptr, input, 100);
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     formek.FormCreate();
     std::filesystem::current_path(old);
-    const std::string start = StateJson(formek.game.State);
+    const std::string start = StateJson(formek.Game.State);
     formek.DXTimerTimer(10);
-    EXPECT_EQ(StateJson(formek.game.State), start);
-    EXPECT_EQ(display.presents, 0);
+    EXPECT_EQ(StateJson(formek.Game.State), start);
+    EXPECT_EQ(display.Presents, 0);
     EXPECT_TRUE(formek.DXInput.States().none());
 }
 
@@ -152,9 +152,9 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
         g.S().GameMode = c.mode;
         g.S().Level = c.level;
         g.S().ShowAuthors = c.authors;
-        const int presents = g.display.presents;
+        const int presents = g.display.Presents;
         g.Tick();
-        ASSERT_EQ(g.display.presents, presents + 1);
+        ASSERT_EQ(g.display.Presents, presents + 1);
         EXPECT_EQ(Frame(g).At(400, 300), ColourOf(g, c.shown));
         EXPECT_EQ(Frame(g).At(0, 0), ColourOf(g, c.shown));
     }
@@ -401,7 +401,7 @@ TEST(FrameTick, CloudsComeBackWhileFewerThan120ObstaclesReentered) {
         s.Cloud1Y = c.cloud1Y;
         s.Cloud2Y = c.cloud2Y;
         // The cloud's height, 140, is taken from a random 0 to 799.
-        Random r = g.formek.game.Random;
+        RandomGenerator r = g.formek.Game.Random;
         const int x1 = c.back1 ? r(800) - 140 : 10;
         const int x2 = c.back2 ? r(800) - 140 : 20;
         g.Tick();
@@ -422,7 +422,7 @@ TEST(FrameTick, AMissingPictureIsReportedOnceAndTheGameGoesOn) {
     g.Tick(3);
     EXPECT_EQ(g.errors,
               (std::vector<std::string>{"Image 'autori' not found", "Image 'Kour' not found"}));
-    EXPECT_EQ(g.display.presents, 0);      // no tick got as far as presenting
+    EXPECT_EQ(g.display.Presents, 0);      // no tick got as far as presenting
     EXPECT_EQ(g.S().TextX1, 800 - 6 * 4);  // the steps before the failure did run
 }
 

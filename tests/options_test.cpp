@@ -24,7 +24,7 @@ using testing::ReadText;
 using Args = std::vector<std::string>;
 
 auto Fields(const DisplayOptions& d) {
-    return std::tuple(d.windowed, d.scale, d.integerScale, d.filter);
+    return std::tuple(d.Windowed, d.Scale, d.IntegerScale, d.Filter);
 }
 
 std::string Joined(const Args& args) {
@@ -64,9 +64,9 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
     };
     for (const Case& c : cases) {
         const Options o = ParseOptions(c.args);
-        EXPECT_EQ(Fields(o.display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter))
+        EXPECT_EQ(Fields(o.Display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter))
             << Joined(c.args);
-        EXPECT_FALSE(o.headless) << Joined(c.args);
+        EXPECT_FALSE(o.Headless) << Joined(c.args);
     }
 }
 

@@ -29,8 +29,8 @@ struct Screen {
     TPictureCollectionItem& Dot() { return images.FindPicture("dot"); }
     // Draws the dot at the origin and answers what the surface shows there.
     char DrawDot() {
-        Dot().DrawPattern(draw.surface(), 0, 0, 0);
-        return PixelLetter(draw.surface().At(0, 0));
+        Dot().DrawPattern(draw.OffscreenSurface(), 0, 0, 0);
+        return PixelLetter(draw.OffscreenSurface().At(0, 0));
     }
 };
 
@@ -42,7 +42,7 @@ TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
     EXPECT_FALSE(s.draw.SurfaceReady());
     EXPECT_FALSE(s.Dot().Readied());
     s.draw.Present();
-    EXPECT_EQ(s.display.presents, 0);
+    EXPECT_EQ(s.display.Presents, 0);
 
     s.draw.SetClientSize(800, 600);
     s.draw.Initialize();
@@ -55,17 +55,17 @@ TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
 
     EXPECT_EQ(s.DrawDot(), 'a');
     s.draw.Present();
-    EXPECT_EQ(s.display.presents, 1);
-    ASSERT_TRUE(s.display.lastFrame.has_value());
-    EXPECT_TRUE(std::equal(s.display.lastFrame->Pixels().begin(),
-                           s.display.lastFrame->Pixels().end(), s.draw.surface().Pixels().begin(),
-                           s.draw.surface().Pixels().end()));
+    EXPECT_EQ(s.display.Presents, 1);
+    ASSERT_TRUE(s.display.LastFrame.has_value());
+    EXPECT_TRUE(std::equal(
+        s.display.LastFrame->Pixels().begin(), s.display.LastFrame->Pixels().end(),
+        s.draw.OffscreenSurface().Pixels().begin(), s.draw.OffscreenSurface().Pixels().end()));
 }
 
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
     EXPECT_EQ(DisplayModeError(1024, 768, 32), "Display mode cannot be changed (1024x768 32bit)");
     Screen s;
-    s.display.failOpen = true;
+    s.display.FailOpen = true;
     s.draw.SetClientSize(800, 600);
     try {
         s.draw.Initialize();
@@ -75,7 +75,7 @@ TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
     }
     for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady());
     s.draw.Present();
-    EXPECT_EQ(s.display.presents, 0);
+    EXPECT_EQ(s.display.Presents, 0);
 }
 
 TEST(Display, ALostScreenIsRestoredClearedAndThePicturesAreMadeAgainFromTheStoredOnes) {
@@ -86,12 +86,12 @@ TEST(Display, ALostScreenIsRestoredClearedAndThePicturesAreMadeAgainFromTheStore
     // The stored picture is what the pictures are made from again, so a change to it shows
     // only after the restore.
     s.Dot().Picture.Rgb[0] = PictureFromRows({"c"}).Rgb[0];
-    ClearSurface(s.draw.surface(), 0);
+    ClearSurface(s.draw.OffscreenSurface(), 0);
     EXPECT_EQ(s.DrawDot(), 'a');
 
-    s.display.loseNext = true;
+    s.display.LoseNext = true;
     EXPECT_TRUE(s.draw.SurfaceReady());
-    EXPECT_TRUE(Black(s.draw.surface()));  // cleared
+    EXPECT_TRUE(Black(s.draw.OffscreenSurface()));  // cleared
     EXPECT_EQ(s.DrawDot(), 'c');
 }
 
@@ -100,16 +100,16 @@ TEST(Display, AScreenThatCannotBeRestoredStaysUnreadyUntilItCan) {
     s.draw.SetClientSize(800, 600);
     s.draw.Initialize();
     s.DrawDot();
-    s.display.loseNext = true;
-    s.display.restorable = false;
+    s.display.LoseNext = true;
+    s.display.Restorable = false;
     for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady()) << tick;
     s.draw.Present();
-    EXPECT_EQ(s.display.presents, 0);
-    s.display.restorable = true;
+    EXPECT_EQ(s.display.Presents, 0);
+    s.display.Restorable = true;
     EXPECT_TRUE(s.draw.SurfaceReady());
-    EXPECT_TRUE(Black(s.draw.surface()));
+    EXPECT_TRUE(Black(s.draw.OffscreenSurface()));
     s.draw.Present();
-    EXPECT_EQ(s.display.presents, 1);
+    EXPECT_EQ(s.display.Presents, 1);
 }
 
 }  // namespace brizolan::testing

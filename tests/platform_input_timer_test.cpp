@@ -62,7 +62,7 @@ TEST(Input, EachStateHasItsLetterArrowAndNumericPadKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.held));
         HeadlessInput source;
-        source.held.insert(c.held.begin(), c.held.end());
+        source.Held.insert(c.held.begin(), c.held.end());
         TDXInput input(source);
         input.PollInput();
         EXPECT_EQ(Steering(input.States()), c.states);
@@ -82,7 +82,7 @@ TEST(Input, TheJoystickIsCentredWithinHalfWayToItsEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         HeadlessInput source;
-        source.joystick = JoystickAxes{c.x, c.y};
+        source.Axes = JoystickAxes{c.x, c.y};
         TDXInput input(source);
         input.PollInput();
         EXPECT_EQ(Steering(input.States()), c.states);
@@ -108,16 +108,16 @@ TEST(Input, StatesFollowWhatIsHeldAtEachPollAndNothingIsReadWithoutTheFocus) {
     };
     HeadlessInput source;
     TDXInput input(source);
-    source.held = {'K'};
+    source.Held = {'K'};
     EXPECT_EQ(Steering(input.States()), "");  // nothing is read before the first poll
     for (const Step& s : steps) {
         SCOPED_TRACE(::testing::PrintToString(s.held) + (s.focused ? "" : " unfocused"));
-        source.held = {s.held.begin(), s.held.end()};
-        source.joystick = s.joystick;
-        source.focused = s.focused;
+        source.Held = {s.held.begin(), s.held.end()};
+        source.Axes = s.joystick;
+        source.Focused = s.focused;
         input.PollInput();
         EXPECT_EQ(Steering(input.States()), s.states);
-        source.held.clear();
+        source.Held.clear();
         EXPECT_EQ(Steering(input.States()), s.states);  // and they hold until the next poll
     }
 }

@@ -26,8 +26,8 @@ SoundRecord Sound(const std::string& name, bool looped, int maxPlaying) {
 // The voice of every play the device was asked for, in order.
 std::vector<int> PlayedVoices(const HeadlessAudio& audio) {
     std::vector<int> voices;
-    for (const auto& call : audio.calls)
-        if (call.what == "play") voices.push_back(call.voice);
+    for (const auto& call : audio.Calls)
+        if (call.What == "play") voices.push_back(call.Voice);
     return voices;
 }
 
@@ -49,7 +49,7 @@ TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at most " << c.maxPlaying << ": " << c.steps);
         HeadlessAudio audio;
-        audio.recordCalls = true;
+        audio.RecordCalls = true;
         TDXWaveList list;
         list.SetDevice(&audio);
         list.Add(Sound("husa", false, c.maxPlaying));
@@ -67,7 +67,7 @@ TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
 
 TEST(WaveList, ALoopedSoundPlaysOnOneVoiceAndRestartsWhenPlayedAgain) {
     HeadlessAudio audio;
-    audio.recordCalls = true;
+    audio.RecordCalls = true;
     TDXWaveList list;
     list.SetDevice(&audio);
     list.Add(Sound("motor", true, 0));
@@ -88,25 +88,25 @@ TEST(WaveList, ALoopedSoundPlaysOnOneVoiceAndRestartsWhenPlayedAgain) {
 
 TEST(WaveList, StopSoundStopsEveryVoiceOfTheItemAndNoOther) {
     HeadlessAudio audio;
-    audio.recordCalls = true;
+    audio.RecordCalls = true;
     TDXWaveList list;
     list.SetDevice(&audio);
     list.Add(Sound("husa", false, 0));
     list.Add(Sound("motor", true, 0));
     TWaveCollectionItem &husa = list.FindSound("husa"), &motor = list.FindSound("motor");
     list.StopSound(husa);  // never played: nothing to stop
-    EXPECT_TRUE(audio.calls.empty());
+    EXPECT_TRUE(audio.Calls.empty());
     list.PlaySound(husa);
     list.PlaySound(husa);
     list.PlaySound(motor);
-    audio.calls.clear();
+    audio.Calls.clear();
     list.StopSound(husa);
-    EXPECT_EQ(audio.calls, (std::vector<HeadlessAudio::Call>{{"stop", 0}, {"stop", 1}}));
+    EXPECT_EQ(audio.Calls, (std::vector<HeadlessAudio::Call>{{"stop", 0}, {"stop", 1}}));
     EXPECT_EQ(audio.PlayingCount(), 1);  // the motor plays on
-    audio.recordCalls = false;  // as the program runs it: nothing is kept for hours of play
+    audio.RecordCalls = false;  // as the program runs it: nothing is kept for hours of play
     list.PlaySound(husa);
     list.StopSound(motor);
-    EXPECT_EQ(audio.calls.size(), 2u);
+    EXPECT_EQ(audio.Calls.size(), 2u);
 }
 
 TEST(WaveList, PlaysWithTheItemsFrequencyPanAndVolume) {

@@ -20,7 +20,7 @@ void Steer(HeadlessGame& g) {
         double x, y, w, h, speed;
     };
     const GameState& s = g.S();
-    g.input.held.clear();
+    g.input.Held.clear();
     if (s.Screen != ScreenPlaying || s.LevelPhase != PhaseFlying) return;
     std::vector<Falling> falling;
     for (int id = 2; id <= 23; ++id) {
@@ -53,9 +53,9 @@ void Steer(HeadlessGame& g) {
             bestX = target;
         }
     }
-    if (bestX < plane.X - 1) g.input.held.insert(vk::Left);
-    if (bestX > plane.X + 1) g.input.held.insert(vk::Right);
-    if (plane.Y < bottom) g.input.held.insert(vk::Down);
+    if (bestX < plane.X - 1) g.input.Held.insert(vk::Left);
+    if (bestX > plane.X + 1) g.input.Held.insert(vk::Right);
+    if (plane.Y < bottom) g.input.Held.insert(vk::Down);
 }
 
 // A plane that nothing can touch: its picture has no opaque pixel, so the pixel-exact test

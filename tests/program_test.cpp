@@ -82,22 +82,22 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheHelp) {
         ParseOptions({"--seed", "42", "--headless", "--script", "in.txt", "--record", "rec.txt",
                       "--trace", "-", "--screenshot", "end.png", "--max-ticks", "300", "--data-dir",
                       "data", "--tick-rate", "50"});
-    EXPECT_EQ(o.seed, 42u);
-    EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.script, "in.txt");
-    EXPECT_EQ(o.record, "rec.txt");
-    EXPECT_EQ(o.trace, "-");
-    EXPECT_EQ(o.screenshot, "end.png");
-    EXPECT_EQ(o.maxTicks, 300);
-    EXPECT_EQ(o.dataDir, "data");
-    EXPECT_EQ(o.tickRate, 50);
-    EXPECT_TRUE(ParseOptions({"--help"}).help);
-    EXPECT_TRUE(ParseOptions({"--version"}).version);
+    EXPECT_EQ(o.Seed, 42u);
+    EXPECT_TRUE(o.Headless);
+    EXPECT_EQ(o.Script, "in.txt");
+    EXPECT_EQ(o.Record, "rec.txt");
+    EXPECT_EQ(o.Trace, "-");
+    EXPECT_EQ(o.Screenshot, "end.png");
+    EXPECT_EQ(o.MaxTicks, 300);
+    EXPECT_EQ(o.DataDir, "data");
+    EXPECT_EQ(o.TickRate, 50);
+    EXPECT_TRUE(ParseOptions({"--help"}).Help);
+    EXPECT_TRUE(ParseOptions({"--version"}).Version);
     // With none the program is the game: the clock as seed, a window, no outputs.
     const Options none = ParseOptions({});
-    EXPECT_FALSE(none.seed);
-    EXPECT_FALSE(none.headless);
-    EXPECT_FALSE(none.maxTicks);
+    EXPECT_FALSE(none.Seed);
+    EXPECT_FALSE(none.Headless);
+    EXPECT_FALSE(none.MaxTicks);
 
     const std::string help = HelpText();
     for (const char* option :

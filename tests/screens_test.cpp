@@ -135,7 +135,7 @@ void RunPresses(const std::vector<Press>& presses) {
     HeadlessGame g("press");
     const GameState start = g.S();
     int closes = 0;
-    g.formek.game.Close = [&] { ++closes; };
+    g.formek.Game.Close = [&] { ++closes; };
     for (const Press& p : presses) {
         g.S() = start;
         p.before(g.S());
@@ -598,8 +598,8 @@ TEST(Screens, MenusShowTheirLinesWithTheCursorBeside) {
         g.S().TextX2 = 50;
         g.S().TextX3 = 48;
         g.Tick();
-        ASSERT_TRUE(g.display.lastFrame) << c.what;
-        const Surface& frame = *g.display.lastFrame;
+        ASSERT_TRUE(g.display.LastFrame) << c.what;
+        const Surface& frame = *g.display.LastFrame;
         const Rect box = cursor.PatternRect(0);
         EXPECT_EQ(frame.At(c.cursorX + box.Width() / 2, c.cursorY + box.Height() / 2),
                   centre(cursor, 0))

@@ -47,27 +47,27 @@ TEST(Script, ReadsEveryCommand) {
         "focus gained\n"
         "shot menu.png\n");
     ASSERT_EQ(c.size(), 9u);
-    EXPECT_EQ(c[0].kind, Kind::Seed);
-    EXPECT_EQ(c[0].seed, 1234u);
-    EXPECT_EQ(c[0].line, 2);
-    EXPECT_EQ(c[1].kind, Kind::Tick);
-    EXPECT_EQ(c[1].count, 200);
-    EXPECT_FALSE(c[1].lag);
-    EXPECT_TRUE(c[1].hold.none());
-    EXPECT_EQ(c[1].line, 4);
-    EXPECT_EQ(c[2].count, 5);
-    EXPECT_EQ(c[2].hold, InputStates().set(StateLeft).set(StateUp));
-    EXPECT_EQ(c[3].lag, 100);
-    EXPECT_EQ(c[3].hold, InputStates().set(StateDown));
-    EXPECT_EQ(c[4].kind, Kind::Key);
-    EXPECT_EQ(c[4].key, vk::Return);
-    EXPECT_EQ(c[5].key, vk::Escape);
-    EXPECT_EQ(c[6].kind, Kind::Focus);
-    EXPECT_FALSE(c[6].focused);
-    EXPECT_TRUE(c[7].focused);
-    EXPECT_EQ(c[8].kind, Kind::Shot);
-    EXPECT_EQ(c[8].file, "menu.png");
-    EXPECT_EQ(c[8].line, 11);
+    EXPECT_EQ(c[0].Type, Kind::Seed);
+    EXPECT_EQ(c[0].Seed, 1234u);
+    EXPECT_EQ(c[0].Line, 2);
+    EXPECT_EQ(c[1].Type, Kind::Tick);
+    EXPECT_EQ(c[1].Count, 200);
+    EXPECT_FALSE(c[1].Lag);
+    EXPECT_TRUE(c[1].Hold.none());
+    EXPECT_EQ(c[1].Line, 4);
+    EXPECT_EQ(c[2].Count, 5);
+    EXPECT_EQ(c[2].Hold, InputStates().set(StateLeft).set(StateUp));
+    EXPECT_EQ(c[3].Lag, 100);
+    EXPECT_EQ(c[3].Hold, InputStates().set(StateDown));
+    EXPECT_EQ(c[4].Type, Kind::Key);
+    EXPECT_EQ(c[4].Key, vk::Return);
+    EXPECT_EQ(c[5].Key, vk::Escape);
+    EXPECT_EQ(c[6].Type, Kind::Focus);
+    EXPECT_FALSE(c[6].Focused);
+    EXPECT_TRUE(c[7].Focused);
+    EXPECT_EQ(c[8].Type, Kind::Shot);
+    EXPECT_EQ(c[8].File, "menu.png");
+    EXPECT_EQ(c[8].Line, 11);
 }
 
 TEST(Script, KeyNames) {

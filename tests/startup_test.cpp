@@ -66,7 +66,7 @@ TEST(StartUp, StateHasItsStartValues) {
     EXPECT_EQ(s.Cloud1Y, -300);
     EXPECT_EQ(s.Cloud2Y, -400);
     // The clouds' x are the generator's first two draws.
-    Random r(1);
+    RandomGenerator r(1);
     EXPECT_EQ(s.Cloud1X, r(700));
     EXPECT_EQ(s.Cloud2X, r(700));
     // Untouched until the parts that own them write them.
@@ -77,7 +77,7 @@ TEST(StartUp, StateHasItsStartValues) {
     // The client size of 800 x 600, which the surface follows.
     EXPECT_EQ(g.formek.DXDraw.SurfaceWidth(), 800);
     EXPECT_EQ(g.formek.DXDraw.SurfaceHeight(), 600);
-    EXPECT_EQ(g.formek.game.ClientWidth, 800);
+    EXPECT_EQ(g.formek.Game.ClientWidth, 800);
     // No sound is started.
     EXPECT_TRUE(g.sounds.empty());
 }
@@ -170,7 +170,7 @@ TEST(StartUp, ObstaclePlacesComeFromTheGeneratorInCreationOrder) {
     for (std::uint32_t seed : {0u, 7u, 123456u, 4294967295u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         HeadlessGame g("start-places-" + std::to_string(seed), CachedGamePictures(), seed);
-        Random r(seed);
+        RandomGenerator r(seed);
         r(700);
         r(700);
         for (int id = 2; id <= 23; ++id) {
@@ -236,7 +236,7 @@ TEST(StartUp, AFailedStartStopsAtTheFailingStep) {
         std::filesystem::current_path(old);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(formek.DXSpriteEngine.Count(), c.sprites);
-        EXPECT_EQ(formek.game.State.Screen, c.screen);
+        EXPECT_EQ(formek.Game.State.Screen, c.screen);
     }
 }
 
@@ -259,7 +259,7 @@ TEST(StartUp, AFailedStartEndsTheProgramWithTheMessage) {
 TEST(Random, TheSameSeedGivesTheSameSequence) {
     // Pinned values of the generator, so that a change to it shows: every recording made so
     // far depends on them.
-    Random r(1234);
+    RandomGenerator r(1234);
     EXPECT_EQ(r(100), 72);
     EXPECT_EQ(r(100), 84);
     EXPECT_EQ(r(100), 31);
@@ -267,7 +267,7 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
     EXPECT_EQ(r(7), 2);
     EXPECT_EQ(r.SeedValue(), 1329851015u);
 
-    Random a(99), b(99), c(100);
+    RandomGenerator a(99), b(99), c(100);
     bool differs = false;
     for (int i = 0; i < 100; ++i) {
         const int va = a(1000);
@@ -279,10 +279,10 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
 
 TEST(Random, StaysInItsRange) {
     for (int n : {0, -1, -700, std::numeric_limits<int>::min()}) {
-        Random r(5);
+        RandomGenerator r(5);
         EXPECT_EQ(r(n), 0) << n;
     }
-    Random r(5);
+    RandomGenerator r(5);
     std::set<int> seen;
     for (int i = 0; i < 1000; ++i) {
         const int v = r(3);

@@ -42,7 +42,7 @@ class TextSurface {
   public:
     explicit TextSurface(int w = 800, int h = 600, int fontPatterns = 81, int cursorSize = 8)
         : draw(display, images, w, h),
-          engine(draw.surface()),
+          engine(draw.OffscreenSurface()),
           input(source),
           game(draw, images, waves, input, engine) {
         images.Add(Record("Font1", TestFont(fontPatterns), kCell, 30));
@@ -54,13 +54,13 @@ class TextSurface {
     // Runs the text step for that many frames; the surface shows the last of them.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            if (i == count - 1) ClearSurface(draw.surface(), 0);
+            if (i == count - 1) ClearSurface(draw.OffscreenSurface(), 0);
             DrawTextLines(game);
         }
     }
     // The glyph number at a pixel, kEmpty or kCursor.
     int At(int x, int y) const {
-        const Pixel p = draw.surface().At(x, y);
+        const Pixel p = draw.OffscreenSurface().At(x, y);
         if (p == ToPixel(kCursorColour)) return kCursor;
         return ((p >> 11) & 31) + 32 * ((p >> 5) & 63) - 1;
     }
@@ -75,13 +75,13 @@ class TextSurface {
     }
     // The first pixel of the row that a glyph covers, or -1.
     int FirstGlyphX(int y) const {
-        for (int x = 0; x < draw.surface().Width(); ++x)
+        for (int x = 0; x < draw.OffscreenSurface().Width(); ++x)
             if (At(x, y) >= 0) return x;
         return -1;
     }
     int CursorPixels() const {
         int n = 0;
-        for (Pixel p : draw.surface().Pixels()) n += p == ToPixel(kCursorColour);
+        for (Pixel p : draw.OffscreenSurface().Pixels()) n += p == ToPixel(kCursorColour);
         return n;
     }
 
@@ -92,7 +92,7 @@ class TextSurface {
     TDXSpriteEngine engine;
     HeadlessInput source;
     TDXInput input;
-    Game game;
+    GameContext game;
 };
 
 void Blank(GameState& s) {
@@ -342,7 +342,7 @@ TEST(MenuCursor, NoneIsSeenAtZeroAndNoneIsDrawnOutsideTheMenuLines) {
 TEST(TextSets, EachSetsItsLinesOriginsAndCursor) {
     struct Case {
         const char* name;
-        std::function<void(Game&)> set;
+        std::function<void(GameContext&)> set;
         int w = 800;
         std::int32_t level = 1, mode = ModeMission, crash = 0;
         std::vector<const char*> lines;

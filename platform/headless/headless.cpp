@@ -7,18 +7,18 @@
 namespace brizolan {
 
 void HeadlessDisplay::Open(int width, int height) {
-    if (failOpen) throw GameError(DisplayModeError(width, height, 16));
+    if (FailOpen) throw GameError(DisplayModeError(width, height, 16));
 }
 
 bool HeadlessDisplay::Lost() {
-    bool lost = loseNext;
-    loseNext = false;
+    bool lost = LoseNext;
+    LoseNext = false;
     return lost;
 }
 
 void HeadlessDisplay::Present(const Surface& surface) {
-    ++presents;
-    lastFrame = surface;
+    ++Presents;
+    LastFrame = surface;
 }
 
 int HeadlessAudio::AddWave(const Wave& wave) {
@@ -36,21 +36,21 @@ int HeadlessAudio::AddVoice(int wave) {
 // to a device that makes sound.
 void HeadlessAudio::Play(int voice, bool looped, int, int, int) {
     Voice& v = voices_.at(voice);
-    const std::uint64_t length = waveLengthsUs_.at(v.wave);
-    v.playing = true;
-    v.looped = looped;
-    v.endsUs = nowUs_ + std::max<std::uint64_t>(length, 1);
-    if (recordCalls) calls.push_back({"play", voice});
+    const std::uint64_t length = waveLengthsUs_.at(v.Wave);
+    v.Playing = true;
+    v.Looped = looped;
+    v.EndsUs = nowUs_ + std::max<std::uint64_t>(length, 1);
+    if (RecordCalls) Calls.push_back({"play", voice});
 }
 
 void HeadlessAudio::Stop(int voice) {
-    voices_.at(voice).playing = false;
-    if (recordCalls) calls.push_back({"stop", voice});
+    voices_.at(voice).Playing = false;
+    if (RecordCalls) Calls.push_back({"stop", voice});
 }
 
 bool HeadlessAudio::Playing(int voice) const {
     const Voice& v = voices_.at(voice);
-    return v.playing && (v.looped || nowUs_ < v.endsUs);
+    return v.Playing && (v.Looped || nowUs_ < v.EndsUs);
 }
 
 void HeadlessAudio::Reset() {

@@ -18,21 +18,21 @@ class HeadlessDisplay : public DisplayBackend {
   public:
     void Open(int width, int height) override;
     bool Lost() override;
-    bool Restore() override { return restorable; }
+    bool Restore() override { return Restorable; }
     void Present(const Surface& surface) override;
 
-    bool failOpen = false;   // Open throws the display-mode error
-    bool loseNext = false;   // the next Lost() answers true once
-    bool restorable = true;  // whether Restore succeeds
-    int presents = 0;
-    std::optional<Surface> lastFrame;
+    bool FailOpen = false;   // Open throws the display-mode error
+    bool LoseNext = false;   // the next Lost() answers true once
+    bool Restorable = true;  // whether Restore succeeds
+    int Presents = 0;
+    std::optional<Surface> LastFrame;
 };
 
 class HeadlessAudio : public AudioDevice {
   public:
     struct Call {
-        std::string what;  // "play" or "stop"
-        int voice;
+        std::string What;  // "play" or "stop"
+        int Voice;
         bool operator==(const Call&) const = default;
     };
     int AddWave(const Wave& wave) override;
@@ -48,15 +48,15 @@ class HeadlessAudio : public AudioDevice {
     int PlayingCount() const;
     // Every Play and Stop in order, kept only when asked for: a long headless run plays
     // sounds for hours, and a list that is never read would grow all the while.
-    bool recordCalls = false;
-    std::vector<Call> calls;
+    bool RecordCalls = false;
+    std::vector<Call> Calls;
 
   private:
     struct Voice {
-        int wave;
-        bool playing = false;
-        bool looped = false;
-        std::uint64_t endsUs = 0;
+        int Wave;
+        bool Playing = false;
+        bool Looped = false;
+        std::uint64_t EndsUs = 0;
     };
     std::vector<std::uint64_t> waveLengthsUs_;
     std::vector<Voice> voices_;
@@ -65,13 +65,13 @@ class HeadlessAudio : public AudioDevice {
 
 class HeadlessInput : public InputSource {
   public:
-    bool HasFocus() const override { return focused; }
-    bool KeyDown(std::uint16_t vk) const override { return held.count(vk) > 0; }
-    std::optional<JoystickAxes> Joystick() const override { return joystick; }
+    bool HasFocus() const override { return Focused; }
+    bool KeyDown(std::uint16_t vk) const override { return Held.count(vk) > 0; }
+    std::optional<JoystickAxes> Joystick() const override { return Axes; }
 
-    bool focused = true;
-    std::set<std::uint16_t> held;
-    std::optional<JoystickAxes> joystick;
+    bool Focused = true;
+    std::set<std::uint16_t> Held;
+    std::optional<JoystickAxes> Axes;
 };
 
 // A clock in microseconds that moves only when told to.

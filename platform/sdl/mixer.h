@@ -45,12 +45,12 @@ class Mixer {
 
   private:
     struct Voice {
-        int wave = 0;
-        bool playing = false;
-        bool looped = false;
-        std::uint64_t position = 0;  // frames into the wave, 32.32 fixed point
-        std::uint64_t step = 0;      // wave frames per output frame, 32.32 fixed point
-        StereoGains gains;
+        int Wave = 0;
+        bool Playing = false;
+        bool Looped = false;
+        std::uint64_t Position = 0;  // frames into the wave, 32.32 fixed point
+        std::uint64_t Step = 0;      // wave frames per output frame, 32.32 fixed point
+        StereoGains Gains;
     };
     void MixVoice(Voice& voice, std::size_t frames);
 

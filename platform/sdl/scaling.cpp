@@ -33,7 +33,7 @@ Rect LetterboxRect(int outW, int outH, int picW, int picH, bool integerScale) {
 }
 
 ScaleFilter ChooseFilter(const DisplayOptions& options, const Rect& dest, int picW, int picH) {
-    if (options.filter) return *options.filter;
+    if (options.Filter) return *options.Filter;
     if (picW <= 0 || picH <= 0) return ScaleFilter::Linear;
     const bool whole = dest.Width() % picW == 0 && dest.Height() % picH == 0 &&
                        dest.Width() / picW == dest.Height() / picH && dest.Width() >= picW;

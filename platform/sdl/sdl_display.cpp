@@ -45,9 +45,9 @@ void SdlDisplay::Open(int width, int height) {
     // The window is made at its windowed size even when it starts full screen, so that
     // leaving full screen gives that window. Full screen is a borderless window on the
     // desktop's own mode: the monitor's mode is never switched.
-    const int scale = FittingScale(options_.scale, width, height);
+    const int scale = FittingScale(options_.Scale, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!options_.Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width * scale, height * scale, flags));
     if (!window_) throw failed;
@@ -118,7 +118,7 @@ void SdlDisplay::Draw() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
     const Rect dest =
-        LetterboxRect(outW, outH, textureWidth_, textureHeight_, options_.integerScale);
+        LetterboxRect(outW, outH, textureWidth_, textureHeight_, options_.IntegerScale);
     const ScaleFilter filter = ChooseFilter(options_, dest, textureWidth_, textureHeight_);
     if (filter != filter_) {
         SDL_SetTextureScaleMode(texture_.get(), filter == ScaleFilter::Nearest

@@ -31,7 +31,7 @@ bool SdlInput::KeyDown(std::uint16_t vk) const {
 
 std::optional<JoystickAxes> SdlInput::Joystick() const {
     if (!pads_.empty()) {
-        SDL_GameController* c = pads_.front().controller.get();
+        SDL_GameController* c = pads_.front().Controller.get();
         const JoystickAxes stick{
             ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
             ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY))};
@@ -43,7 +43,7 @@ std::optional<JoystickAxes> SdlInput::Joystick() const {
                     held(SDL_CONTROLLER_BUTTON_DPAD_LEFT), held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)});
     }
     if (!sticks_.empty()) {
-        SDL_Joystick* j = sticks_.front().joystick.get();
+        SDL_Joystick* j = sticks_.front().Joystick.get();
         const int axes = SDL_JoystickNumAxes(j);
         const JoystickAxes stick{axes > 0 ? ScaleAxis(SDL_JoystickGetAxis(j, 0)) : 0,
                                  axes > 1 ? ScaleAxis(SDL_JoystickGetAxis(j, 1)) : 0};
@@ -74,7 +74,7 @@ void SdlInput::AddDevice(int index) {
 void SdlInput::AddController(int index) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     if (id < 0 ||
-        std::any_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; }))
+        std::any_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.Id == id; }))
         return;
     ControllerPtr c(SDL_GameControllerOpen(index));
     if (c) pads_.push_back({id, std::move(c)});
@@ -82,7 +82,7 @@ void SdlInput::AddController(int index) {
 
 SdlInput::Stick* SdlInput::FindStick(SDL_JoystickID id) {
     auto it =
-        std::find_if(sticks_.begin(), sticks_.end(), [id](const Stick& s) { return s.id == id; });
+        std::find_if(sticks_.begin(), sticks_.end(), [id](const Stick& s) { return s.Id == id; });
     return it == sticks_.end() ? nullptr : &*it;
 }
 
@@ -96,10 +96,10 @@ std::optional<std::uint16_t> SdlInput::HandleDeviceEvent(const SDL_Event& e) {
             AddDevice(e.jdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            std::erase_if(pads_, [&](const Pad& p) { return p.id == e.cdevice.which; });
+            std::erase_if(pads_, [&](const Pad& p) { return p.Id == e.cdevice.which; });
             break;
         case SDL_JOYDEVICEREMOVED:
-            std::erase_if(sticks_, [&](const Stick& s) { return s.id == e.jdevice.which; });
+            std::erase_if(sticks_, [&](const Stick& s) { return s.Id == e.jdevice.which; });
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
@@ -127,8 +127,8 @@ std::optional<std::uint16_t> SdlInput::HandleDeviceEvent(const SDL_Event& e) {
             Stick* stick = FindStick(e.jhat.which);
             if (!stick || e.jhat.hat != 0) break;
             // Only a direction that has just been pressed moves the menu cursor.
-            const Uint8 pressed = e.jhat.value & ~stick->hat;
-            stick->hat = e.jhat.value;
+            const Uint8 pressed = e.jhat.value & ~stick->Hat;
+            stick->Hat = e.jhat.value;
             if (pressed & SDL_HAT_UP) return vk::Up;
             if (pressed & SDL_HAT_DOWN) return vk::Down;
             break;

@@ -27,13 +27,13 @@ class SdlInput : public InputSource {
 
   private:
     struct Pad {
-        SDL_JoystickID id;
-        ControllerPtr controller;
+        SDL_JoystickID Id;
+        ControllerPtr Controller;
     };
     struct Stick {
-        SDL_JoystickID id;
-        JoystickPtr joystick;
-        Uint8 hat = SDL_HAT_CENTERED;  // hat 0 as last reported, to tell new presses
+        SDL_JoystickID Id;
+        JoystickPtr Joystick;
+        Uint8 Hat = SDL_HAT_CENTERED;  // hat 0 as last reported, to tell new presses
     };
     void AddDevice(int index);
     void AddController(int index);

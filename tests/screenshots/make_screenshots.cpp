@@ -25,7 +25,7 @@ struct Scene {
         formek.FormCreate();
         formek.DXDraw.Initialize();
     }
-    GameState& S() { return formek.game.State; }
+    GameState& S() { return formek.Game.State; }
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) formek.DXTimerTimer(10);
     }
@@ -42,9 +42,9 @@ struct Scene {
     }
     void Save(const std::filesystem::path& file) {
         StoredPicture p;
-        p.Width = display.lastFrame->Width();
-        p.Height = display.lastFrame->Height();
-        for (Pixel px : display.lastFrame->Pixels()) p.Rgb.push_back(ToRgb(px));
+        p.Width = display.LastFrame->Width();
+        p.Height = display.LastFrame->Height();
+        for (Pixel px : display.LastFrame->Pixels()) p.Rgb.push_back(ToRgb(px));
         WriteFileBytes(file.string(), EncodePng(p));
         std::cout << file.string() << "\n";
     }

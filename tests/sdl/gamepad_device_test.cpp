@@ -68,7 +68,7 @@ class SdlDevices : public ::testing::Test {
         std::vector<std::uint16_t> keys;
         AppEvent e;
         while (app_->PollEvent(e))
-            if (e.kind == AppEvent::Kind::KeyDown) keys.push_back(e.key);
+            if (e.Type == AppEvent::Kind::KeyDown) keys.push_back(e.Key);
         return keys;
     }
 
@@ -232,7 +232,7 @@ TEST_F(SdlDevices, WithoutTheFocusNothingIsRead) {
         SDL_PushEvent(&e);
         std::vector<AppEvent::Kind> kinds;
         AppEvent event;
-        while (app_->PollEvent(event)) kinds.push_back(event.kind);
+        while (app_->PollEvent(event)) kinds.push_back(event.Type);
         return kinds;
     };
     using Kind = AppEvent::Kind;

@@ -44,8 +44,8 @@ TEST(SdlScaling, PictureIsFittedAndCentred) {
 TEST(SdlScaling, FilterIsNearestOnlyForWholeScales) {
     const DisplayOptions automatic;
     DisplayOptions linear, nearest;
-    linear.filter = ScaleFilter::Linear;
-    nearest.filter = ScaleFilter::Nearest;
+    linear.Filter = ScaleFilter::Linear;
+    nearest.Filter = ScaleFilter::Nearest;
     struct Case {
         const DisplayOptions& options;
         Rect dest;

@@ -23,7 +23,7 @@ class HeadlessGame {
         for (auto k : keys) Key(k);
     }
 
-    GameState& S() { return formek.game.State; }
+    GameState& S() { return formek.Game.State; }
     // The sprite created as number id (0 the ground, 1 the background, 2..23 the obstacles,
     // 24 the plane, 25 the propeller); null once removed.
     TSprite* Sprite(int id);

@@ -33,7 +33,7 @@ struct Args {
     long long ticks = 100000;
     std::uint64_t seed = 1;
     long long rssAt = 100000;
-    double closeChance = PlanOptions{}.closeChance;
+    double closeChance = PlanOptions{}.CloseChance;
     bool singleRun = false;
 };
 
@@ -116,16 +116,16 @@ int main(int argc, char** argv) {
     while (total < a.ticks) {
         const std::uint64_t runSeed = Mix(a.seed, static_cast<std::uint64_t>(runs));
         PlanOptions o;
-        o.gameSeed = static_cast<std::uint32_t>(runSeed);
-        o.playerSeed = runSeed ^ 0x5EED;
-        o.tickBudget = a.ticks - total;
-        o.closeChance = a.closeChance;
-        o.neverClose = a.singleRun;
+        o.GameSeed = static_cast<std::uint32_t>(runSeed);
+        o.PlayerSeed = runSeed ^ 0x5EED;
+        o.TickBudget = a.ticks - total;
+        o.CloseChance = a.closeChance;
+        o.NeverClose = a.singleRun;
         const Plan plan = PlanRun(o);
         const std::string base = a.work + "/run-" + std::to_string(runs);
-        std::ofstream(base + ".txt", std::ios::binary) << plan.script;
-        if (plan.errors) {
-            std::cerr << "run " << runs << ": the game reported " << plan.errors
+        std::ofstream(base + ".txt", std::ios::binary) << plan.Script;
+        if (plan.Errors) {
+            std::cerr << "run " << runs << ": the game reported " << plan.Errors
                       << " errors while it was planned\n";
             ++failures;
         }
@@ -133,57 +133,57 @@ int main(int argc, char** argv) {
         const std::vector<std::string> command = {a.program,      "--headless", "--data-dir",
                                                   a.dataDir,      "--script",   base + ".txt",
                                                   "--screenshot", base + ".png"};
-        const RunResult r = Execute(command, base + ".err", timeout(plan.ticks));
+        const RunResult r = Execute(command, base + ".err", timeout(plan.Ticks));
         std::string problem;
-        if (r.timedOut)
+        if (r.TimedOut)
             problem = "did not end in time";
-        else if (r.signal)
-            problem = "killed by signal " + std::to_string(r.signal);
-        else if (r.status != 0)
-            problem = "exit status " + std::to_string(r.status);
-        else if (!r.errors.empty())
-            problem = "reported: " + r.errors;
-        else if (ReadAll(base + ".png") != plan.expectedShot)
+        else if (r.Signal)
+            problem = "killed by signal " + std::to_string(r.Signal);
+        else if (r.Status != 0)
+            problem = "exit status " + std::to_string(r.Status);
+        else if (!r.Errors.empty())
+            problem = "reported: " + r.Errors;
+        else if (ReadAll(base + ".png") != plan.ExpectedShot)
             problem = "its last frame differs from the plan's";
 
         std::printf("run %d: %lld ticks%s, level %d%s, %.1f s, peak RSS %.1f MB%s%s\n", runs,
-                    plan.ticks, plan.closed ? ", closed" : "", plan.highestLevel,
-                    plan.crashes ? ", crashed" : "", r.seconds, Mb(r.peakRssKb),
+                    plan.Ticks, plan.Closed ? ", closed" : "", plan.HighestLevel,
+                    plan.Crashes ? ", crashed" : "", r.Seconds, Mb(r.PeakRssKb),
                     problem.empty() ? "" : ": FAILED, ", problem.c_str());
         std::fflush(stdout);  // a line per run as it ends, also into a log
         if (!problem.empty()) ++failures;
 
         // The memory of the longest run at the checkpoint: the same script cut short, with
         // the same work at its end (the screenshot).
-        if (!checkpointDone && plan.ticks > a.rssAt && a.rssAt > 0) {
+        if (!checkpointDone && plan.Ticks > a.rssAt && a.rssAt > 0) {
             std::vector<std::string> cut = command;
             cut.back() = base + "-checkpoint.png";
             cut.insert(cut.end(), {"--max-ticks", std::to_string(a.rssAt)});
             const RunResult c = Execute(cut, base + "-checkpoint.err", timeout(a.rssAt));
-            if (c.status != 0 || !c.errors.empty()) {
+            if (c.Status != 0 || !c.Errors.empty()) {
                 std::printf("run %d cut at %lld ticks: FAILED (status %d) %s\n", runs, a.rssAt,
-                            c.status, c.errors.c_str());
+                            c.Status, c.Errors.c_str());
                 ++failures;
             }
             checkpoint = c;
             checkpointDone = true;
-            longestTicks = plan.ticks;
+            longestTicks = plan.Ticks;
             longest = r;
         }
-        if (!checkpointDone && plan.ticks > longestTicks) {
-            longestTicks = plan.ticks;
+        if (!checkpointDone && plan.Ticks > longestTicks) {
+            longestTicks = plan.Ticks;
             longest = r;
         }
 
-        total += plan.ticks;
+        total += plan.Ticks;
         ++runs;
-        closedRuns += plan.closed;
-        crashes += plan.crashes;
-        highestLevel = std::max(highestLevel, plan.highestLevel);
-        peakRss = std::max(peakRss, r.peakRssKb);
-        for (auto [screen, n] : plan.stormsByScreen) storms[screen] += n;
-        for (auto [screen, n] : plan.ticksByScreen) screenTicks[screen] += n;
-        if (plan.ticks == 0) {
+        closedRuns += plan.Closed;
+        crashes += plan.Crashes;
+        highestLevel = std::max(highestLevel, plan.HighestLevel);
+        peakRss = std::max(peakRss, r.PeakRssKb);
+        for (auto [screen, n] : plan.StormsByScreen) storms[screen] += n;
+        for (auto [screen, n] : plan.TicksByScreen) screenTicks[screen] += n;
+        if (plan.Ticks == 0) {
             std::cerr << "run " << runs << " ran no ticks; giving up\n";
             return 1;
         }
@@ -197,10 +197,10 @@ int main(int argc, char** argv) {
     std::printf("\nkey storms by screen:");
     for (auto [screen, n] : storms) std::printf(" %s %d", ScreenName(screen), n);
     std::printf("\nRSS of the longest run (%lld ticks): peak %.1f MB, at the end %.1f MB",
-                longestTicks, Mb(longest.peakRssKb), Mb(longest.lastRssKb));
+                longestTicks, Mb(longest.PeakRssKb), Mb(longest.LastRssKb));
     if (checkpointDone)
         std::printf("; cut at %lld ticks: peak %.1f MB, at the end %.1f MB", a.rssAt,
-                    Mb(checkpoint.peakRssKb), Mb(checkpoint.lastRssKb));
+                    Mb(checkpoint.PeakRssKb), Mb(checkpoint.LastRssKb));
     std::printf("; highest peak of all runs %.1f MB\n", Mb(peakRss));
     std::printf("%s\n", failures
                             ? "soak FAILED"

@@ -63,22 +63,22 @@ constexpr double kMissionChance = 0.25;  // the run plays the mission, else the 
 // Script commands, one of each kind the player gives.
 ScriptCommand TickCommand(long long count, std::optional<int> lag, InputStates hold) {
     ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Tick;
-    c.count = count;
-    c.lag = lag;
-    c.hold = hold;
+    c.Type = ScriptCommand::Kind::Tick;
+    c.Count = count;
+    c.Lag = lag;
+    c.Hold = hold;
     return c;
 }
 ScriptCommand KeyCommand(std::uint16_t key) {
     ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Key;
-    c.key = key;
+    c.Type = ScriptCommand::Kind::Key;
+    c.Key = key;
     return c;
 }
 ScriptCommand FocusCommand(bool focused) {
     ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Focus;
-    c.focused = focused;
+    c.Type = ScriptCommand::Kind::Focus;
+    c.Focused = focused;
     return c;
 }
 
@@ -139,30 +139,30 @@ class Player {
   public:
     explicit Player(const PlanOptions& o)
         : options_(o),
-          dice_(o.playerSeed),
+          dice_(o.PlayerSeed),
           formek_(display_, &audio_, input_, 100),
           session_(formek_, programOptions_) {
-        formek_.Seed = o.gameSeed;
-        formek_.OnError = [this](const std::string&) { ++plan_.errors; };
+        formek_.Seed = o.GameSeed;
+        formek_.OnError = [this](const std::string&) { ++plan_.Errors; };
         mission_ = dice_.Chance(kMissionChance);
     }
 
     Plan Play() {
-        if (!session_.Start([this](const std::string&) { ++plan_.errors; })) {
-            plan_.closed = true;
+        if (!session_.Start([this](const std::string&) { ++plan_.Errors; })) {
+            plan_.Closed = true;
             return std::move(plan_);
         }
-        while (plan_.ticks < options_.tickBudget && !formek_.Closed()) Decide();
-        plan_.closed = formek_.Closed();
-        plan_.script = "# soak input, player seed " + std::to_string(options_.playerSeed) +
-                       "\nseed " + std::to_string(options_.gameSeed) + "\n";
-        for (const ScriptCommand& c : commands_) plan_.script += FormatCommand(c) + "\n";
-        if (display_.lastFrame) plan_.expectedShot = Shot(*display_.lastFrame);
+        while (plan_.Ticks < options_.TickBudget && !formek_.Closed()) Decide();
+        plan_.Closed = formek_.Closed();
+        plan_.Script = "# soak input, player seed " + std::to_string(options_.PlayerSeed) +
+                       "\nseed " + std::to_string(options_.GameSeed) + "\n";
+        for (const ScriptCommand& c : commands_) plan_.Script += FormatCommand(c) + "\n";
+        if (display_.LastFrame) plan_.ExpectedShot = Shot(*display_.LastFrame);
         return std::move(plan_);
     }
 
   private:
-    const GameState& S() const { return formek_.game.State; }
+    const GameState& S() const { return formek_.Game.State; }
     bool Flying() const {
         return S().Screen == ScreenPlaying && S().Crashed == 0 && S().LevelPhase == PhaseFlying;
     }
@@ -190,7 +190,7 @@ class Player {
 
     // Enter, Escape and the arrows in a burst, now and then with a tick between them.
     void Storm() {
-        ++plan_.stormsByScreen[S().Screen];
+        ++plan_.StormsByScreen[S().Screen];
         const int kind = dice_.Between(0, 2);
         static constexpr std::uint16_t kMixed[] = {vk::Return, vk::Escape, vk::Up, vk::Down};
         for (int n = dice_.Between(3, 40); n > 0 && !formek_.Closed(); --n) {
@@ -241,10 +241,10 @@ class Player {
     // has stood on its crash screen or last ending for a while.
     void Press(std::uint16_t key) {
         if (WouldClose(key)) {
-            if (options_.neverClose) return;
+            if (options_.NeverClose) return;
             const bool done = (S().Screen == ScreenCrashed || S().Screen == ScreenEnding2) &&
                               ticksOnScreen_ >= kDwellBeforeClosing;
-            if (!done && !dice_.Chance(options_.closeChance)) return;
+            if (!done && !dice_.Chance(options_.CloseChance)) return;
         }
         const int before = S().Screen;
         Push(KeyCommand(key));
@@ -253,22 +253,22 @@ class Player {
     }
 
     void Tick(int count, std::optional<int> lag, InputStates hold) {
-        count = static_cast<int>(std::min<long long>(count, options_.tickBudget - plan_.ticks));
+        count = static_cast<int>(std::min<long long>(count, options_.TickBudget - plan_.Ticks));
         if (count <= 0) return;
         Push(TickCommand(count, lag, hold));
-        input_.held.clear();
+        input_.Held.clear();
         for (int st : {StateUp, StateDown, StateLeft, StateRight})
-            if (hold[st]) input_.held.insert(KeyForState(st));
+            if (hold[st]) input_.Held.insert(KeyForState(st));
         for (int i = 0; i < count && !formek_.Closed(); ++i) {
             const int lagCount = lag.value_or(kDefaultLag);
             audio_.Advance(static_cast<std::uint64_t>(lagCount) * 1000);
             const int before = S().Screen;
             session_.Tick(lagCount);
-            ++plan_.ticks;
-            ++plan_.ticksByScreen[S().Screen];
+            ++plan_.Ticks;
+            ++plan_.TicksByScreen[S().Screen];
             ticksOnScreen_ = S().Screen == before ? ticksOnScreen_ + 1 : 0;
-            plan_.highestLevel = std::max(plan_.highestLevel, S().Level);
-            plan_.crashes = S().Crashed;
+            plan_.HighestLevel = std::max(plan_.HighestLevel, S().Level);
+            plan_.Crashes = S().Crashed;
         }
     }
 
@@ -409,15 +409,15 @@ class Player {
 
     // Commands go into the script as they are played; runs of equal ticks become one line.
     void Push(ScriptCommand c) {
-        if (c.kind == ScriptCommand::Kind::Tick && !commands_.empty()) {
+        if (c.Type == ScriptCommand::Kind::Tick && !commands_.empty()) {
             ScriptCommand& last = commands_.back();
-            if (last.kind == ScriptCommand::Kind::Tick && last.lag == c.lag &&
-                last.hold == c.hold) {
-                last.count += c.count;
+            if (last.Type == ScriptCommand::Kind::Tick && last.Lag == c.Lag &&
+                last.Hold == c.Hold) {
+                last.Count += c.Count;
                 return;
             }
         }
-        if (c.kind == ScriptCommand::Kind::Focus) input_.focused = c.focused;
+        if (c.Type == ScriptCommand::Kind::Focus) input_.Focused = c.Focused;
         commands_.push_back(std::move(c));
     }
 

@@ -15,23 +15,23 @@
 namespace brizolan::soak {
 
 struct PlanOptions {
-    std::uint32_t gameSeed = 1;     // the game's random generator
-    std::uint64_t playerSeed = 1;   // the player's choices
-    long long tickBudget = 100000;  // the run ends here unless the game closes first
-    double closeChance = 0.0005;    // chance that a closing key is let through before its time
-    bool neverClose = false;        // no closing key at all: one run takes the whole budget
+    std::uint32_t GameSeed = 1;     // the game's random generator
+    std::uint64_t PlayerSeed = 1;   // the player's choices
+    long long TickBudget = 100000;  // the run ends here unless the game closes first
+    double CloseChance = 0.0005;    // chance that a closing key is let through before its time
+    bool NeverClose = false;        // no closing key at all: one run takes the whole budget
 };
 
 struct Plan {
-    std::string script;        // the input script, seed line first
-    std::string expectedShot;  // the PNG of the last presented frame
-    long long ticks = 0;       // ticks that ran (those while the focus was lost do not)
-    bool closed = false;       // the game closed itself before the budget was used
-    int highestLevel = 0;
-    int crashes = 0;
-    int errors = 0;                     // errors the game reported while it was planned
-    std::map<int, int> stormsByScreen;  // key storms, by the screen they began on
-    std::map<int, long long> ticksByScreen;
+    std::string Script;        // the input script, seed line first
+    std::string ExpectedShot;  // the PNG of the last presented frame
+    long long Ticks = 0;       // ticks that ran (those while the focus was lost do not)
+    bool Closed = false;       // the game closed itself before the budget was used
+    int HighestLevel = 0;
+    int Crashes = 0;
+    int Errors = 0;                     // errors the game reported while it was planned
+    std::map<int, int> StormsByScreen;  // key storms, by the screen they began on
+    std::map<int, long long> TicksByScreen;
 };
 
 // Plays one run in process; the data files are opened in the working directory.

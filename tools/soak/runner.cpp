@@ -42,7 +42,7 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) {
-        result.errors = "fork failed";
+        result.Errors = "fork failed";
         return result;
     }
     if (pid == 0) {
@@ -64,28 +64,28 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
         const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
         const Resident rss = ResidentKb(pid);
-        if (rss.nowKb) result.lastRssKb = rss.nowKb;
+        if (rss.nowKb) result.LastRssKb = rss.nowKb;
         sampledPeakKb = std::max(sampledPeakKb, rss.peakKb);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!result.timedOut && elapsed > timeoutSeconds) {
+        if (!result.TimedOut && elapsed > timeoutSeconds) {
             ::kill(pid, SIGKILL);
-            result.timedOut = true;
+            result.TimedOut = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    result.seconds =
+    result.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The kernel's resident counters are summed lazily (per CPU), so the high-water mark it
     // keeps for the child can read a little below a sample taken while it ran; the peak is the
     // higher of the two, so that no sample ever stands above it.
-    result.peakRssKb = std::max(static_cast<long>(usage.ru_maxrss), sampledPeakKb);  // kB
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    result.PeakRssKb = std::max(static_cast<long>(usage.ru_maxrss), sampledPeakKb);  // kB
+    if (WIFEXITED(wstatus)) result.Status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.Signal = WTERMSIG(wstatus);
     std::ifstream in(errorFile);
     std::ostringstream text;
     text << in.rdbuf();
-    result.errors = text.str();
+    result.Errors = text.str();
     return result;
 }
 

@@ -9,13 +9,13 @@
 namespace brizolan::soak {
 
 struct RunResult {
-    int status = -1;  // the exit status; -1 when killed by a signal
-    int signal = 0;   // the signal that ended it, if any
-    bool timedOut = false;
-    long peakRssKb = 0;
-    long lastRssKb = 0;  // the last sample of its resident memory before it ended
-    double seconds = 0;
-    std::string errors;  // what it wrote to standard error
+    int Status = -1;  // the exit status; -1 when killed by a signal
+    int Signal = 0;   // the signal that ended it, if any
+    bool TimedOut = false;
+    long PeakRssKb = 0;
+    long LastRssKb = 0;  // the last sample of its resident memory before it ended
+    double Seconds = 0;
+    std::string Errors;  // what it wrote to standard error
 };
 
 RunResult Execute(const std::vector<std::string>& argv, const std::string& errorFile,
