@@ -12,8 +12,28 @@
 namespace brizolan {
 
 namespace {
+// The start-up.
+constexpr int kStartHealth = 3;
+constexpr int kCloudStartRange = 700;                      // a cloud starts at Random(700) across
+constexpr int kCloud1StartY = -300, kCloud2StartY = -400;  // and this far above the screen
+constexpr int kGroundZ = -3, kBackgroundZ = 6, kTreeZ = 2, kDuckZ = 5, kPlaneZ = 4;
+constexpr int kObstacleSpread = 1000;  // an obstacle starts Random(1000) below its kind's base
+constexpr int kPlaneStartX = 427, kPlaneStartY = 500;  // it rises from here as flying begins
+constexpr double kPropellerSpeed = 0.02;               // patterns per millisecond
+
+// The frame handler.
+constexpr int kHealthIconStep = 40, kHealthIconX = -20, kHealthIconY = 10;  // icon j at 40j - 20
+constexpr int kSmokeX = 45, kSmokeY = 30;  // the smoke beside the damaged plane, from its corner
+
+// The clouds of mission level 5: two pairs drifting down a pixel a tick, each a cloud and a
+// second one above it, more opaque in the later pair.
 constexpr int kCloudWidth = 100, kCloudHeight = 70;  // the rectangle each cloud is stretched to
 constexpr int kCloudSpawnLimit = 120;  // past this many re-entries the clouds drift away
+constexpr int kSecondCloudModulus = 35, kSecondCloudStep = 20;  // its x: (x mod 35) x 20
+constexpr int kCloud1Alpha = 110, kCloud1SecondAlpha = 140, kCloud1SecondAbove = 100;
+constexpr int kCloud2Alpha = 170, kCloud2SecondAlpha = 200, kCloud2SecondAbove = 130;
+constexpr int kCloud1Bottom = 700, kCloud2Bottom = 800;  // past this a cloud comes in again
+constexpr int kCloudReentryRange = 800, kCloudReentryY = -70;
 }  // namespace
 
 TFormek::TFormek(DisplayBackend& display, AudioDevice* audio, InputSource& input, int tickRate)
@@ -38,35 +58,30 @@ void TFormek::FormCreate() {
     s.Crashed = 0;
     s.LevelPhase = PhaseIntro;
     s.SpawnCount = 0;
-    SetMainMenuLines(s);
-    s.TextX1 = DXDraw.SurfaceWidth();
-    s.TextX2 = DXDraw.SurfaceWidth() + 30;
-    s.TextX3 = DXDraw.SurfaceWidth() + 60;
-    s.TextX4 = -20 * static_cast<std::int32_t>(s.TextLine4.size());
+    SetMainMenuFirst(Game);
     s.Screen = ScreenMainMenu;
-    s.MenuCursor = 1;
     s.Level = 1;
-    s.Health = 3;
+    s.Health = kStartHealth;
     s.LevelCleared = false;
     s.ShowAuthors = false;
     s.GameMode = ModeNone;
-    s.Cloud1X = Game.Random(700);
-    s.Cloud1Y = -300;
-    s.Cloud2X = Game.Random(700);
-    s.Cloud2Y = -400;
+    s.Cloud1X = Game.Random(kCloudStartRange);
+    s.Cloud1Y = kCloud1StartY;
+    s.Cloud2X = Game.Random(kCloudStartRange);
+    s.Cloud2Y = kCloud2StartY;
 
     // The sprites, in the order in which they move every tick.
     auto& ground = DXSpriteEngine.Create<TBackgroundSprite>();
     ground.SetTileMap(1, 1);
     ground.PictureItem = &ImageList.FindPicture("texture");
-    ground.SetZ(-3);
+    ground.SetZ(kGroundZ);
     ground.Tiled = true;
 
     auto& background = DXSpriteEngine.Create<TPozadiSprite>(Game);
     background.PictureItem = &ImageList.FindPicture("pozadi_menu");
     background.X = 0;
     background.Y = 0;
-    background.SetZ(6);
+    background.SetZ(kBackgroundZ);
     background.Width = background.PictureItem->ItemWidth();
     background.Height = background.PictureItem->ItemHeight();
 
@@ -74,16 +89,16 @@ void TFormek::FormCreate() {
         const char* picture;
         int count;
         int z;
-        int yBase;  // Y = Random(1000) + yBase: all above the screen
+        int yBase;  // Y = Random(kObstacleSpread) + yBase: all above the screen
     };
     for (const Obstacles& kind :
-         {Obstacles{"strom1", 11, 2, -1500}, Obstacles{"strom2", 6, 2, -1500},
-          Obstacles{"kachna", 5, 5, -1800}}) {
+         {Obstacles{"strom1", 11, kTreeZ, -1500}, Obstacles{"strom2", 6, kTreeZ, -1500},
+          Obstacles{"kachna", 5, kDuckZ, -1800}}) {
         for (int i = 0; i < kind.count; ++i) {
             auto& obstacle = DXSpriteEngine.Create<TStromSprite>(Game);
             obstacle.PictureItem = &ImageList.FindPicture(kind.picture);
             obstacle.X = Game.Random(Game.ClientWidth - obstacle.PictureItem->ItemWidth());
-            obstacle.Y = Game.Random(1000) + kind.yBase;
+            obstacle.Y = Game.Random(kObstacleSpread) + kind.yBase;
             obstacle.SetZ(kind.z);
             obstacle.Width = obstacle.PictureItem->ItemWidth();
             obstacle.Height = obstacle.PictureItem->ItemHeight();
@@ -92,19 +107,19 @@ void TFormek::FormCreate() {
 
     auto& plane = DXSpriteEngine.Create<TLetadloSprite>(Game);
     plane.PictureItem = &ImageList.FindPicture("letadlo");
-    plane.X = 427;
-    plane.Y = 500;
-    plane.SetZ(4);
+    plane.X = kPlaneStartX;
+    plane.Y = kPlaneStartY;
+    plane.SetZ(kPlaneZ);
     plane.Width = plane.PictureItem->ItemWidth();
     plane.Height = plane.PictureItem->ItemHeight();
 
     auto& propeller = DXSpriteEngine.Create<TVrtuleSprite>(Game);
     propeller.PictureItem = &ImageList.FindPicture("vrtule");
-    propeller.X = 476;  // the plane's place + the hub offset (49, 21)
-    propeller.Y = 521;
-    propeller.SetZ(4);
+    propeller.X = kPlaneStartX + kHubOffsetX;
+    propeller.Y = kPlaneStartY + kHubOffsetY;
+    propeller.SetZ(kPlaneZ);
     propeller.FrameCount = propeller.PictureItem->PatternTotal();
-    propeller.FrameSpeed = 0.02;
+    propeller.FrameSpeed = kPropellerSpeed;
     propeller.FrameLooped = true;
     propeller.Width = propeller.PictureItem->ItemWidth();
     propeller.Height = propeller.PictureItem->ItemHeight();
@@ -146,15 +161,16 @@ void TFormek::DXTimerTimer(int LagCount) {
     // One health icon per point.
     if (s.Screen == ScreenPlaying || s.Screen == ScreenQuitQuery)
         for (int j = 1; j <= s.Health; ++j)
-            ImageList.FindPicture("vrtule_menu").DrawPattern(surface, 40 * j - 20, 10, 0);
+            ImageList.FindPicture("vrtule_menu")
+                .DrawPattern(surface, kHealthIconStep * j + kHealthIconX, kHealthIconY, 0);
 
     // The smoke cycle goes on in every drawn tick; it shows only beside the damaged plane.
     s.SmokeFrame = static_cast<std::uint8_t>(s.SmokeFrame + 1);
     if (s.SmokeFrame == ImageList.FindPicture("Kour").PatternTotal()) s.SmokeFrame = 0;
     if ((s.Health == 1 || s.Health == 2) && s.Screen == ScreenPlaying)
         ImageList.FindPicture("Kour").DrawPattern(
-            surface, Trunc(static_cast<double>(s.PlaneX)) + 45,
-            Trunc(static_cast<double>(s.PlaneY)) + 30, s.SmokeFrame);
+            surface, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
+            Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);
 
     DXDraw.Present();
 }
@@ -167,20 +183,24 @@ void TFormek::CloudStep() {
             surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
     };
     // The second cloud of a pair stands at (x mod 35) x 20; mod keeps the dividend's sign.
-    cloud(s.Cloud1X, s.Cloud1Y, 110);
-    cloud((s.Cloud1X % 35) * 20, s.Cloud1Y - 100, 140);
+    auto second = [](int x) { return (x % kSecondCloudModulus) * kSecondCloudStep; };
+    // The cloud's height stands where its width would be expected; kept as it plays.
+    auto reentryX = [&] {
+        return Game.Random(kCloudReentryRange) - ImageList.FindPicture("mrak").ItemHeight();
+    };
+    cloud(s.Cloud1X, s.Cloud1Y, kCloud1Alpha);
+    cloud(second(s.Cloud1X), s.Cloud1Y - kCloud1SecondAbove, kCloud1SecondAlpha);
     s.Cloud1Y += 1;
-    if (s.Cloud1Y > 700 && s.SpawnCount < kCloudSpawnLimit) {
-        // The cloud's height stands where its width would be expected; kept as it plays.
-        s.Cloud1X = Game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
-        s.Cloud1Y = -70;
+    if (s.Cloud1Y > kCloud1Bottom && s.SpawnCount < kCloudSpawnLimit) {
+        s.Cloud1X = reentryX();
+        s.Cloud1Y = kCloudReentryY;
     }
-    cloud(s.Cloud2X, s.Cloud2Y, 170);
-    cloud((s.Cloud2X % 35) * 20, s.Cloud2Y - 130, 200);
+    cloud(s.Cloud2X, s.Cloud2Y, kCloud2Alpha);
+    cloud(second(s.Cloud2X), s.Cloud2Y - kCloud2SecondAbove, kCloud2SecondAlpha);
     s.Cloud2Y += 1;
-    if (s.Cloud2Y > 800 && s.SpawnCount < kCloudSpawnLimit) {
-        s.Cloud2X = Game.Random(800) - ImageList.FindPicture("mrak").ItemHeight();
-        s.Cloud2Y = -70;
+    if (s.Cloud2Y > kCloud2Bottom && s.SpawnCount < kCloudSpawnLimit) {
+        s.Cloud2X = reentryX();
+        s.Cloud2Y = kCloudReentryY;
     }
 }
 
@@ -193,7 +213,9 @@ bool TFormek::RunHandler(const std::function<void()>& handler) {
     try {
         handler();
         return true;
-    } catch (const std::exception& e) {
+    } catch (const GameError& e) {
+        // Only the game's own error: anything else is a fault of the program, which ends
+        // the run instead of being reported once and played on.
         message = e.what();
     }
     // A missing name fails again in every tick that asks for it; one report is enough.

@@ -39,8 +39,9 @@ class TFormek {
     // The key-down handler.
     void FormKeyDown(std::uint16_t key);
 
-    // Runs a handler as the application does: an error that escapes it is reported (each
-    // distinct message once) and the program goes on. Answers whether it ran through.
+    // Runs a handler as the application does: a GameError that escapes it is reported (each
+    // distinct message once) and the program goes on; any other exception passes on and
+    // ends the run. Answers whether it ran through.
     bool RunHandler(const std::function<void()>& handler);
     std::function<void(const std::string&)> OnError;
 

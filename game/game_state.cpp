@@ -1,10 +1,11 @@
 #include "game/game_state.h"
 
+#include "platform/font_order.h"
+
 namespace brizolan {
 
 const Bytes& Glyphs() {
-    static const Bytes glyphs = ToCp1250(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+ěščřžýáíé=úů?!/()1234567890 ");
+    static const Bytes glyphs = ToCp1250(kFontOrder);
     return glyphs;
 }
 

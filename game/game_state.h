@@ -62,8 +62,8 @@ struct GameState {
     std::uint8_t SmokeFrame = 0;  // a byte: it wraps at 256 by itself
 };
 
-// The order of the characters in the bitmap font: a character's glyph is the pattern
-// numbered by its position here. The last character is a space.
+// The order of the characters in the bitmap font (kFontOrder) in the game's code page: a
+// character's glyph is the pattern numbered by its position here.
 const Bytes& Glyphs();
 
 }  // namespace brizolan

@@ -115,12 +115,8 @@ void DrawTextLines(GameContext& game) {
                          0);
 }
 
-void SetMainMenuLines(GameState& s) {
-    Lines(s, T().novaHra, T().autori, T().konec, T().credit);
-}
-
 void SetMainMenuFirst(GameContext& game) {
-    SetMainMenuLines(game.State);
+    Lines(game.State, T().novaHra, T().autori, T().konec, T().credit);
     StaggeredStart(game);
     CreditStart(game.State);
     game.State.MenuCursor = 1;

@@ -12,7 +12,8 @@ void DrawTextLines(GameContext& game);
 // The glyph of a character: its position in Glyphs, or -1 when the font has none.
 int GlyphNumber(char c);
 
-// The text sets: lines, origins and cursor as each screen needs them.
+// The text sets: lines, origins and cursor as each screen needs them. The first main menu
+// is the one the window's creation handler sets as the program starts.
 void SetMainMenuFirst(GameContext& game);
 void SetMainMenuReturn(GameContext& game);
 void SetQuitQuestion(GameContext& game);
@@ -25,10 +26,6 @@ void SetNextEndlessLevel(GameContext& game);
 void SetLevelMessage(GameContext& game);
 // The mission's message numbered CrashMessage, or "Konec!" in the endless game; no cursor.
 void SetCrashMessage(GameContext& game);
-
-// The four lines of the main menu as the program starts, without origins or cursor (the
-// window's creation handler sets those itself).
-void SetMainMenuLines(GameState& state);
 
 // The crash messages of the mission, numbered 0 to 4.
 const Bytes& CrashText(int number);

@@ -125,7 +125,6 @@ class TDXImageList {
 
     // Readies every item; items added later are readied at once.
     void ReadyAll();
-    void Unready() { ready_ = false; }
 
     std::size_t Count() const { return items_.size(); }
     TPictureCollectionItem& Item(std::size_t i) const { return *items_[i]; }

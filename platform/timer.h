@@ -16,7 +16,6 @@ class TDXTimer {
     static constexpr int kDefaultTickRate = 100;  // ticks per second
 
     int Interval = 1;  // milliseconds
-    bool ActiveOnly = true;
 
     explicit TDXTimer(int tickRate = kDefaultTickRate) : tickRate_(tickRate) {}
     int TickRate() const { return tickRate_; }

@@ -45,6 +45,9 @@ class TLetadloSprite : public TImageSprite {
     GameContext& game_;
 };
 
+// Where the propeller sits on the plane: its top-left corner from the plane's.
+constexpr int kHubOffsetX = 49, kHubOffsetY = 21;
+
 // The propeller on the plane's nose.
 class TVrtuleSprite : public TImageSprite {
   public:

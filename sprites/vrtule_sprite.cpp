@@ -2,11 +2,6 @@
 
 namespace brizolan {
 
-namespace {
-// Where the propeller sits on the plane: its top-left corner from the plane's.
-constexpr int kHubOffsetX = 49, kHubOffsetY = 21;
-}  // namespace
-
 void TVrtuleSprite::MoveStep(int MoveCount) {
     GameState& s = game_.State;
     TImageSprite::MoveStep(MoveCount);

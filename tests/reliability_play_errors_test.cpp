@@ -1,8 +1,12 @@
 // A data file that lacks an item the game asks for only in flight: the flight starts, the
 // message is reported once, and every tick that asks for the item stops there, so that
-// nothing after the failing step moves or is drawn; the game itself goes on.
+// nothing after the failing step moves or is drawn; the game itself goes on. A fault of the
+// program itself is not such an error: it ends the run.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/error.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -58,6 +62,26 @@ TEST(ErrorsDuringPlay, AnItemMissingInFlightFailsEachTickThatAsksAndTheGameGoesO
     for (int id : {2, 12, 24, 25})
         EXPECT_EQ(sprite(lastFailing, id)["y"].num(), sprite(firstFailing, id)["y"].num());
     EXPECT_EQ(lastFailing["SmokeFrame"].i(), firstFailing["SmokeFrame"].i());
+}
+
+// What the handlers let through: the game's own error once per message, then quietly; any
+// other exception is a programming error and leaves the handler, to end the run.
+TEST(ErrorsDuringPlay, OnlyTheGamesOwnErrorIsReportedAndAProgrammingErrorPassesOn) {
+    HeadlessDisplay display;
+    HeadlessInput input;
+    TFormek formek(display, nullptr, input, 100);
+    std::vector<std::string> reported;
+    formek.OnError = [&](const std::string& m) { reported.push_back(m); };
+    auto missing = [] { throw GameError("Image 'x' not found"); };
+    EXPECT_TRUE(formek.RunHandler([] {}));
+    EXPECT_FALSE(formek.RunHandler(missing));
+    EXPECT_FALSE(formek.RunHandler(missing));
+    EXPECT_EQ(reported, std::vector<std::string>{"Image 'x' not found"});
+    EXPECT_THROW(formek.RunHandler([] { static_cast<void>(std::vector<int>().at(0)); }),
+                 std::out_of_range);
+    EXPECT_THROW(formek.RunHandler([] { throw std::runtime_error("not the game's"); }),
+                 std::runtime_error);
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 }  // namespace brizolan::testing

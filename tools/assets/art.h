@@ -56,7 +56,4 @@ std::vector<PictureItem> SpritePictures();
 PictureItem FontPicture();
 std::vector<PictureItem> ScreenPictures();
 
-// The characters of Font1 in pattern order.
-extern const char* const kFontCharacters;
-
 }  // namespace brizolan::art

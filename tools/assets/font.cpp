@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_order.h"
 #include "tools/assets/art.h"
 #include "tools/assets/paint.h"
 
 namespace brizolan::art {
-
-const char* const kFontCharacters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+ěščřžýáíé=úů?!/()1234567890 ";
 
 namespace {
 
@@ -62,7 +60,7 @@ Ink Measure(cairo_t* cr, const std::string& character, double size) {
 }  // namespace
 
 PictureItem FontPicture() {
-    std::vector<std::string> characters = SplitUtf8(kFontCharacters);
+    std::vector<std::string> characters = SplitUtf8(kFontOrder);
     Canvas scratch(8, 8);
 
     // One size for all: the tallest reach above the baseline (the carons and acutes) and the

@@ -10,6 +10,7 @@
 
 #include "platform/codec.h"
 #include "platform/data_file.h"
+#include "platform/font_order.h"
 #include "tools/assets/art.h"
 #include "tools/assets/paint.h"
 #include "tools/orv/orv.h"
@@ -75,7 +76,7 @@ void Text(StoredPicture& into, const Item& font, const std::string& utf8, int x,
         }
         return out;
     };
-    std::vector<std::uint32_t> order = decode(art::kFontCharacters);
+    std::vector<std::uint32_t> order = decode(kFontOrder);
     for (std::uint32_t cp : decode(utf8)) {
         for (std::size_t n = 0; n < order.size(); ++n)
             if (order[n] == cp) Draw(into, font, static_cast<int>(n), x, y);
