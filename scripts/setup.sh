@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcairo2-dev libpango1.0-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libsamplerate0-dev libpng-dev libcairo2-dev libpango1.0-dev
           fonts-dejavu-core libgtest-dev libbenchmark-dev)
 if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # The fuzzer and the sanitizer runtime, and the real-window test's X server and tools.

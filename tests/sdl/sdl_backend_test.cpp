@@ -2,6 +2,7 @@
 // and gamepad mapping, and the application on SDL's dummy drivers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -71,6 +72,12 @@ Wave MakeWave(int rate, int channels, std::vector<std::int16_t> samples) {
     return Wave{rate, channels, std::move(samples)};
 }
 
+// The voices' arithmetic on its own: summed at the output's rate, no fades, no headroom
+// (sums below the limiter's knee come out exactly).
+MixerSettings Exact(int rate) {
+    return {rate, 0, 1.0f};
+}
+
 // Mixes frames of output and answers them as left, right pairs.
 std::vector<std::pair<int, int>> MixFrames(Mixer& mixer, int frames) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 12345);
@@ -118,7 +125,7 @@ TEST(SdlMixer, OneShotPlaysForItsLengthAtItsRate) {
         {48000, 0, 96, 44100, 89},  // 88.2 output frames: the part-frame still sounds
     };
     for (const Case& c : cases) {
-        Mixer mixer(c.outputRate);
+        Mixer mixer(c.outputRate, Exact(c.outputRate));
         const int voice = mixer.AddVoice(
             mixer.AddWave(MakeWave(c.waveRate, 1, std::vector<std::int16_t>(c.waveFrames, 10000))));
         mixer.Play(voice, false, c.frequency, 0, 0);
@@ -131,7 +138,7 @@ TEST(SdlMixer, OneShotPlaysForItsLengthAtItsRate) {
 }
 
 TEST(SdlMixer, ResamplingInterpolatesAndAOneShotHoldsItsLastFrame) {
-    Mixer mixer(44100);
+    Mixer mixer(44100, Exact(44100));
     const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(22050, 1, {0, 1000})));
     mixer.Play(voice, false, 0, 0, 0);
     EXPECT_EQ(Lefts(MixFrames(mixer, 6)), (std::vector<int>{0, 500, 1000, 1000, 0, 0}));
@@ -139,7 +146,7 @@ TEST(SdlMixer, ResamplingInterpolatesAndAOneShotHoldsItsLastFrame) {
 }
 
 TEST(SdlMixer, LoopWrapsWithoutAGap) {
-    Mixer mixer(44100);
+    Mixer mixer(44100, Exact(44100));
     const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(22050, 1, {100, 200, 300})));
     mixer.Play(voice, true, 0, 0, 0);
     // Between the last frame and the first, the loop blends into its start.
@@ -163,7 +170,7 @@ TEST(SdlMixer, ChannelsPanAndVolumeReachTheOutput) {
         {2, {1000, -1000}, 0, -2000, {100, -100}},
     };
     for (const Case& c : cases) {
-        Mixer mixer(44100);
+        Mixer mixer(44100, Exact(44100));
         const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, c.channels, c.frame)));
         mixer.Play(voice, false, 0, c.pan, c.volume);
         EXPECT_EQ(MixFrames(mixer, 1).front(), c.expected)
@@ -171,21 +178,38 @@ TEST(SdlMixer, ChannelsPanAndVolumeReachTheOutput) {
     }
 }
 
-TEST(SdlMixer, VoicesAddUpAndClipAtTheEnds) {
-    Mixer mixer(44100);
-    const int loud = mixer.AddWave(MakeWave(44100, 2, {30000, -30000}));
+TEST(SdlMixer, VoicesAddUpAndTheLimiterBendsLoudSumsBelowTheEnds) {
+    Mixer mixer(44100, Exact(44100));
+    const int loud = mixer.AddWave(MakeWave(44100, 2, {20000, -20000}));
     const int quiet = mixer.AddWave(MakeWave(44100, 2, {-1000, 1000}));
     const int a = mixer.AddVoice(loud), b = mixer.AddVoice(loud), c = mixer.AddVoice(quiet);
     mixer.Play(a, false, 0, 0, 0);
     mixer.Play(c, false, 0, 0, 0);
-    EXPECT_EQ(MixFrames(mixer, 1).front(), std::make_pair(29000, -29000));
+    EXPECT_EQ(MixFrames(mixer, 1).front(), std::make_pair(19000, -19000));  // below the knee
     mixer.Play(a, false, 0, 0, 0);
     mixer.Play(b, false, 0, 0, 0);
-    EXPECT_EQ(MixFrames(mixer, 1).front(), std::make_pair(32767, -32768));
+    const auto [left, right] = MixFrames(mixer, 1).front();
+    EXPECT_EQ(left, -right);
+    EXPECT_GT(left, 30000);  // 40000 bent down, never cut off at the end of the range
+    EXPECT_LT(left, 32767);
+
+    // The curve: straight to the knee, then rising ever more slowly towards the ceiling
+    // (where floats can no longer tell it from the ceiling), with no corner at the knee.
+    const float below = kLimiterKnee - 1e-4f, above = kLimiterKnee + 1e-4f;
+    EXPECT_FLOAT_EQ(SoftLimit(below), below);
+    EXPECT_NEAR(SoftLimit(above), above, 1e-6f);
+    float last = 0;
+    EXPECT_LT(SoftLimit(0.8f), SoftLimit(0.9f));
+    for (float x : {0.5f, 0.8f, 1.0f, 1.5f, 3.0f, 10.0f, 1000.0f}) {
+        EXPECT_GE(SoftLimit(x), last) << x;
+        EXPECT_LE(SoftLimit(x), kLimiterCeiling) << x;
+        EXPECT_EQ(SoftLimit(-x), -SoftLimit(x)) << x;
+        last = SoftLimit(x);
+    }
 }
 
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
-    Mixer mixer(44100);
+    Mixer mixer(44100, Exact(44100));
     const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, 1, {1, 2, 3, 4})));
     mixer.Play(voice, true, 0, 0, 0);
     MixFrames(mixer, 3);
@@ -199,6 +223,74 @@ TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
     EXPECT_THROW(mixer.AddVoice(0), std::out_of_range);
     EXPECT_THROW(mixer.Playing(voice), std::out_of_range);
     EXPECT_EQ(mixer.AddWave(MakeWave(44100, 1, {5})), 0);  // handles start again from 0
+}
+
+// Fades of 4 frames at 1000 Hz, on a constant wave: the ramp's shape is plain to see.
+TEST(SdlMixer, StartsFadeInStopsFadeOutAndATakeoverCrossesOver) {
+    const MixerSettings fades{1000, 4, 1.0f};
+    const std::vector<int> rise{0, 1464, 5000, 8536, 10000, 10000};
+    const std::vector<int> fall{10000, 8536, 5000, 1464, 0, 0};
+    Mixer mixer(1000, fades);
+    const int voice =
+        mixer.AddVoice(mixer.AddWave(MakeWave(1000, 1, std::vector<std::int16_t>(100, 10000))));
+
+    mixer.Play(voice, true, 0, 0, 0);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 6)), rise);
+    // A restart while it plays: the old sound fades out as the new one fades in, and on a
+    // steady sound the two add up to it exactly, with no dip.
+    mixer.Play(voice, true, 0, 0, 0);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 6)), (std::vector<int>(6, 10000)));
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.Playing(voice));  // stopped at once for the wave list
+    EXPECT_EQ(Lefts(MixFrames(mixer, 6)), fall);
+
+    // Stopped half-way up, it falls from where it got to, not from full.
+    mixer.Play(voice, false, 0, 0, 0);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 3)), (std::vector<int>{0, 1464, 5000}));
+    mixer.Stop(voice);
+    EXPECT_EQ(Lefts(MixFrames(mixer, 5)), (std::vector<int>{8536, 7286, 4268, 1250, 0}));
+    // Reset drops the fading tails with the waves they play.
+    mixer.Play(voice, true, 0, 0, 0);
+    MixFrames(mixer, 8);
+    mixer.Stop(voice);
+    mixer.Reset();
+    EXPECT_EQ(Lefts(MixFrames(mixer, 2)), (std::vector<int>{0, 0}));
+}
+
+// Power of one frequency in a signal (the Goertzel filter), for the resampler's images.
+double PowerAt(const std::vector<int>& signal, double frequency, int rate) {
+    const double w = 2 * M_PI * frequency / rate, k = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (int x : signal) {
+        const double s = x + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+TEST(SdlMixer, TheSumIsResampledToTheDeviceRateWithoutImages) {
+    // A 5 kHz tone at 22,050 Hz: sample-and-hold or linear interpolation up to 44,100 Hz
+    // would leave its image at 22,050 - 5,000 = 17,050 Hz some 20 to 40 dB down.
+    constexpr int kRate = 22050, kTone = 5000;
+    std::vector<std::int16_t> tone(kRate);
+    for (int i = 0; i < kRate; ++i)
+        tone[i] =
+            static_cast<std::int16_t>(std::lround(15000 * std::sin(2 * M_PI * kTone * i / kRate)));
+    for (int outputRate : {44100, 48000}) {
+        Mixer mixer(outputRate, {kRate, 0, 1.0f});
+        const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(kRate, 1, tone)));
+        mixer.Play(voice, true, 0, 0, 0);
+        MixFrames(mixer, outputRate / 10);  // past the filter's start
+        const std::vector<int> out = Lefts(MixFrames(mixer, outputRate / 2));
+        const double tonePower = PowerAt(out, kTone, outputRate);
+        const double image = PowerAt(out, kRate - kTone, outputRate);
+        EXPECT_GT(10 * std::log10(tonePower / image), 90) << outputRate;
+        // The tone keeps its level through the conversion.
+        int peak = 0;
+        for (int x : out) peak = std::max(peak, std::abs(x));
+        EXPECT_NEAR(peak, 15000, 150) << outputRate;
+    }
 }
 
 // --- Gamepads -------------------------------------------------------------------------

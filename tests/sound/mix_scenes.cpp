@@ -29,6 +29,10 @@ class MixerDevice : public AudioDevice {
     Mixer mixer_;
 };
 
+// The stretch after a moment that its step is looked for in: long enough for the mixer's
+// own delay (a block and the resampler's filter), short enough to be about the moment.
+constexpr int kStepWindowMs = 40;
+
 std::size_t FramesAt(int ms, int rate) {
     return static_cast<std::size_t>(ms) * static_cast<std::size_t>(rate) / 1000;
 }
@@ -84,8 +88,8 @@ int Peak(const std::vector<std::int16_t>& samples) {
 }
 
 int Clipped(const std::vector<std::int16_t>& samples) {
-    return static_cast<int>(
-        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s >= 32767 || s <= -32767; }));
+    return static_cast<int>(std::count_if(
+        samples.begin(), samples.end(), [](std::int16_t s) { return s >= 32767 || s <= -32767; }));
 }
 
 std::vector<SoundEvent> FlightEvents() {
@@ -95,10 +99,14 @@ std::vector<SoundEvent> FlightEvents() {
         {1611, {{"play", "husa"}}, "second quack"},
         {1657, {{"play", "husa"}}, "third quack takes over the first"},
         {2517, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, "hit: damaged engine takes over"},
-        {3529, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, "second hit: damaged engine restarts"},
+        {3529,
+         {{"stop", "motor"}, {"play", "motor_ponarazu"}},
+         "second hit: damaged engine restarts"},
         {4541, {{"stop", "motor"}, {"stop", "motor_ponarazu"}}, "quit question: engine stops"},
         {5553, {{"play", "motor_ponarazu"}}, "back to flight: damaged engine starts"},
-        {6567, {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}, "crash: engine stops, explosion"},
+        {6567,
+         {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}},
+         "crash: engine stops, explosion"},
     };
 }
 
@@ -108,25 +116,38 @@ std::vector<Moment> Moments() {
     return {
         {"engine starts from silence", {}, {100, {{"play", "motor"}}, ""}},
         {"damaged engine starts from silence", {}, {100, {{"play", "motor_ponarazu"}}, ""}},
-        {"engine stops (quit question)", {engine}, {600, {{"stop", "motor"}, {"stop", "motor_ponarazu"}}, ""}},
-        {"damaged engine takes over (a hit)", {engine}, {600, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, ""}},
-        {"damaged engine restarts (another hit)", {damaged}, {600, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, ""}},
-        {"a quack takes over the oldest of two", {engine, {400, {{"play", "husa"}}, ""}, {430, {{"play", "husa"}}, ""}},
+        {"engine stops (quit question)",
+         {engine},
+         {600, {{"stop", "motor"}, {"stop", "motor_ponarazu"}}, ""}},
+        {"damaged engine takes over (a hit)",
+         {engine},
+         {600, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, ""}},
+        {"damaged engine restarts (another hit)",
+         {damaged},
+         {600, {{"stop", "motor"}, {"play", "motor_ponarazu"}}, ""}},
+        {"a second quack over the engine and the first",
+         {engine, {400, {{"play", "husa"}}, ""}},
+         {430, {{"play", "husa"}}, ""}},
+        {"a quack takes over the oldest of two",
+         {engine, {400, {{"play", "husa"}}, ""}, {430, {{"play", "husa"}}, ""}},
          {460, {{"play", "husa"}}, ""}},
-        {"crash: engine stops, explosion starts", {engine}, {600, {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}, ""}},
+        {"crash: engine stops, explosion starts",
+         {engine},
+         {600, {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}, ""}},
     };
 }
 
-int WorstStep(const std::string& soundFile, int outputRate, const Moment& moment) {
+int WorstStep(const std::string& soundFile, int outputRate, const Moment& moment, int tries) {
     int worst = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < tries; ++k) {
         std::vector<SoundEvent> events = moment.Before;
         SoundEvent at = moment.At;
         at.AtMs += 7 * k;
         events.push_back(at);
-        const Rendered r = Render(soundFile, outputRate, events, at.AtMs + 50, 64);
+        const Rendered r = Render(soundFile, outputRate, events, at.AtMs + kStepWindowMs + 10, 64);
         const std::size_t from = r.EventFrames.back();
-        worst = std::max(worst, LargestStep(r.Samples, from, from + FramesAt(10, outputRate)));
+        worst = std::max(worst,
+                         LargestStep(r.Samples, from, from + FramesAt(kStepWindowMs, outputRate)));
     }
     return worst;
 }
@@ -136,9 +157,9 @@ int OwnStep(const std::string& soundFile, int outputRate, const std::string& ite
     return LargestStep(r.Samples, 0, r.Samples.size() / 2);
 }
 
-Loudest LoudestCombination(const std::string& soundFile, int outputRate) {
+Loudest LoudestCombination(const std::string& soundFile, int outputRate, int stepMs) {
     Loudest loudest;
-    for (int offset = 0; offset <= 400; offset += 5) {
+    for (int offset = 0; offset <= 400; offset += stepMs) {
         const std::vector<SoundEvent> events = {
             {0, {{"play", "motor"}}, ""},
             {500, {{"play", "vybuch"}}, ""},

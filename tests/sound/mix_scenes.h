@@ -43,9 +43,9 @@ struct Moment {
     SoundEvent At;  // AtMs: the earliest time it is tried at
 };
 std::vector<Moment> Moments();
-// The largest step in the 10 ms after the moment, the worst of 40 tries at times 7 ms apart
+// The largest step in the 40 ms after the moment, the worst of `tries` at times 7 ms apart
 // (so that the wave is cut at many places).
-int WorstStep(const std::string& soundFile, int outputRate, const Moment& moment);
+int WorstStep(const std::string& soundFile, int outputRate, const Moment& moment, int tries = 40);
 // The largest step anywhere in a sound played alone from silence: what the sound itself
 // holds, for comparison with the steps at the moments.
 int OwnStep(const std::string& soundFile, int outputRate, const std::string& item, int ms);
@@ -55,7 +55,8 @@ struct Loudest {
     int Clipped = 0;
     int QuackOffsetMs = 0;  // where the quack lies after the explosion at the peak
 };
-// The engine running, the explosion, and a quack at every offset from 0 to 400 ms after it.
-Loudest LoudestCombination(const std::string& soundFile, int outputRate);
+// The engine running, the explosion, and a quack at offsets from 0 to 400 ms after it,
+// `stepMs` apart.
+Loudest LoudestCombination(const std::string& soundFile, int outputRate, int stepMs = 5);
 
 }  // namespace brizolan::sound

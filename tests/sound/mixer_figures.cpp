@@ -47,18 +47,20 @@ int main(int argc, char** argv) {
     for (int rate : rates) {
         const std::string file = argv[1];
         std::cout << "At " << rate << " Hz:\n"
-                  << "  largest step of each sound alone: engine " << OwnStep(file, rate, "motor", 3000)
-                  << ", damaged engine " << OwnStep(file, rate, "motor_ponarazu", 4000) << ", quack "
-                  << OwnStep(file, rate, "husa", 400) << ", explosion " << OwnStep(file, rate, "vybuch", 2200)
-                  << "\n";
+                  << "  largest step of each sound alone: engine "
+                  << OwnStep(file, rate, "motor", 3000) << ", damaged engine "
+                  << OwnStep(file, rate, "motor_ponarazu", 4000) << ", quack "
+                  << OwnStep(file, rate, "husa", 400) << ", explosion "
+                  << OwnStep(file, rate, "vybuch", 2200) << "\n";
         for (const Moment& m : Moments())
             std::cout << "  " << m.What << ": largest step " << WorstStep(file, rate, m) << "\n";
         const Rendered flight = Render(file, rate, FlightEvents(), 9000);
         std::cout << "  a flight's sounds: peak " << Peak(flight.Samples) << ", clipped samples "
                   << Clipped(flight.Samples) << "\n";
         const Loudest l = LoudestCombination(argv[1], rate);
-        std::cout << "  engine + explosion + quack: peak " << l.Peak << " (quack " << l.QuackOffsetMs
-                  << " ms after the explosion), clipped samples at most " << l.Clipped << "\n";
+        std::cout << "  engine + explosion + quack: peak " << l.Peak << " (quack "
+                  << l.QuackOffsetMs << " ms after the explosion), clipped samples at most "
+                  << l.Clipped << "\n";
     }
     return 0;
 }
