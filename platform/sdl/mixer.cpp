@@ -120,6 +120,13 @@ bool Mixer::Playing(int voice) const {
     return voices_.at(voice).Playing;
 }
 
+void Mixer::StopAll() {
+    for (Voice& v : voices_) {
+        StartTail(v);
+        v.Playing = false;
+    }
+}
+
 void Mixer::Reset() {
     voices_.clear();
     tails_.clear();

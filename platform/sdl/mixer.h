@@ -60,6 +60,8 @@ class Mixer {
     // The voice is stopped at once for Playing; what it was sounding fades out.
     void Stop(int voice);
     bool Playing(int voice) const;
+    // Stops every voice, each fading out as Stop does (the device is about to close).
+    void StopAll();
     void Reset();
 
     // Fills out (interleaved left, right) with the sum of every playing voice. One-shot

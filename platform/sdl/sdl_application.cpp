@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "platform/error.h"
@@ -117,8 +118,17 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
 
 SdlApplication::~SdlApplication() {
     input_.reset();
-    audio_.reset();
+    // The window goes first, so that it disappears the moment the game ends. Closing the
+    // sound device waits for SDL's audio thread to play out its last buffers, tens of
+    // milliseconds; it is done on a thread of its own meanwhile, so the two waits overlap.
+    std::thread closeAudio;
+    try {
+        closeAudio = std::thread([audio = std::move(audio_)]() mutable { audio.reset(); });
+    } catch (const std::system_error&) {
+        audio_.reset();  // no thread to spare: one after the other
+    }
     display_.reset();
+    if (closeAudio.joinable()) closeAudio.join();
     gamepads_.reset();
     video_.reset();
     events_.reset();

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <chrono>
 #include <span>
+#include <thread>
 
 namespace brizolan {
 
@@ -35,14 +37,31 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     audio->device_ = AudioDeviceId(id);
     // The device opens paused, so the callback cannot yet see the mixer being replaced.
     audio->mixer_ = Mixer(have.freq);
+    audio->bufferMs_ = have.freq > 0 ? have.samples * 1000 / have.freq + 1 : 0;
     SDL_PauseAudioDevice(id, 0);
     return audio;
+}
+
+SdlAudio::~SdlAudio() {
+    if (!device_.Get()) return;
+    std::uint64_t before = 0;
+    {
+        AudioLock lock(device_.Get());
+        mixer_.StopAll();
+        before = callbacks_.load();
+    }
+    // One more buffer holds the fades; waited for no longer than two buffers' time (a
+    // device that has stopped asking would otherwise hold the end of the program).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * bufferMs_);
+    while (callbacks_.load() == before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
     audio->mixer_.Mix({reinterpret_cast<std::int16_t*>(stream),
                        static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+    audio->callbacks_.fetch_add(1);
 }
 
 int SdlAudio::AddWave(const Wave& wave) {

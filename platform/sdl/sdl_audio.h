@@ -1,5 +1,7 @@
 #pragma once
 // The sound device: our mixer on SDL's audio callback.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/audio.h"
@@ -13,6 +15,8 @@ class SdlAudio : public AudioDevice {
     // The device, or none when SDL's audio cannot be started or no device opens; the game
     // then runs silent, as it does on a machine without sound.
     static std::unique_ptr<SdlAudio> Open();
+    // What still sounds fades out before the device closes, so the end is not a click.
+    ~SdlAudio() override;
 
     int AddWave(const Wave& wave) override;
     int AddVoice(int wave) override;
@@ -31,6 +35,8 @@ class SdlAudio : public AudioDevice {
     // then the mixer goes, then SDL's audio.
     SdlSubsystem subsystem_;
     Mixer mixer_;
+    std::atomic<std::uint64_t> callbacks_{0};  // buffers mixed so far
+    int bufferMs_ = 0;                         // one buffer's length
     AudioDeviceId device_{0};
 };
 
