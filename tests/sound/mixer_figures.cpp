@@ -30,6 +30,14 @@ int Raw(const char* path, int rate) {
     std::cout << path << ": " << samples.size() / 2.0 / rate << " s at " << rate << " Hz\n"
               << "  largest step " << LargestStep(samples, 0, samples.size() / 2) << ", peak "
               << Peak(samples) << ", clipped samples " << Clipped(samples) << "\n";
+    // Where the steps stand out: every 20 ms stretch whose largest step is over 2,000,
+    // beyond what the running engine takes, so that a click can be told from the sounds.
+    const std::size_t stretch = static_cast<std::size_t>(rate / 50);
+    for (std::size_t from = 0; from < samples.size() / 2; from += stretch) {
+        const int step = LargestStep(samples, from, from + stretch);
+        if (step > 2000)
+            std::cout << "  at " << static_cast<double>(from) / rate << " s: step " << step << "\n";
+    }
     return 0;
 }
 
