@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <set>
 
 namespace brizolan {
 
@@ -20,10 +21,16 @@ T NumberArg(const std::string& option, const std::string& value, T low, T high) 
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    // An option given twice is a mistake (which one was meant?), not the last one winning.
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0 && !seen.insert(a).second)
+            throw UsageError(a + " is given more than once");
+        // An empty value would silently mean no option at all.
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            if (args[i + 1].empty()) throw UsageError(a + " needs a value, not an empty one");
             return args[++i];
         };
         if (a == "--help" || a == "-h")
@@ -42,6 +49,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.Trace = value();
         else if (a == "--screenshot")
             o.Screenshot = value();
+        else if (a == "--shots")
+            o.Shots = value();
         else if (a == "--max-ticks")
             o.MaxTicks = NumberArg<long long>(a, value(), 0, 1'000'000'000'000LL);
         else if (a == "--tick-rate")
@@ -98,10 +107,12 @@ Running:
 Deterministic runs:
   --headless           no window and no sound device; ticks run back to back on a virtual
                        clock, each with LagCount 1000 / tick rate unless the script says
-  --script FILE        take the input from FILE; the run ends when it is used up
-  --record FILE        write this run's input to FILE in the script format
+  --script FILE        take the input from FILE ("-" for standard input); the run ends
+                       when it is used up
+  --record FILE        write this run's input to FILE in the script format, as it goes
   --trace FILE         one JSON line per tick and key press ("-" for standard output)
   --screenshot FILE    write the last presented frame as PNG when the run ends
+  --shots DIR          the folder the script's shot commands write into
   --max-ticks N        end the run after N ticks
 
 Script commands, one a line ('#' starts a comment):
@@ -111,13 +122,19 @@ Script commands, one a line ('#' starts a comment):
   key NAME             a key press: Enter Escape Up Down Left Right Space, a letter,
                        or a number, which is a virtual-key code (13 is Enter)
   focus lost|gained    the window loses or regains the focus (no ticks while lost)
-  shot FILE            the frame presented by the last tick, as PNG
+  shot FILE            the frame presented by the last tick, as PNG, into the folder of
+                       --shots (a plain file name)
 
   --help               this text
   --version            the program's version
 
+Outputs are written to a temporary file beside them and take their name only when whole;
+an output may not name an input or another output. SIGINT, SIGTERM and SIGHUP end a run
+the normal way, its outputs finished.
+
 Exit status: 0 when the game closed itself or the run was used up; 1 for a fatal error
-(a missing data file, no display); 2 for a usage or script error.
+(a missing data file, no display, an output that cannot be written); 2 for a usage or
+script error (nothing has run); 128 + N for a run ended by signal N.
 )";
 }
 

@@ -18,6 +18,7 @@ struct Options {
     std::string Record;      // this run's input to this file
     std::string Trace;       // one JSON line per tick and key press; "-" for stdout
     std::string Screenshot;  // the last presented frame as PNG when the run ends
+    std::string Shots;       // the folder of the script's shot files
     std::optional<long long> MaxTicks;
     int TickRate = 100;   // ticks per second; 0 leaves them unpaced
     std::string DataDir;  // change to this folder before the data files are opened

@@ -1,9 +1,18 @@
 // The program: the command line, then a headless run or a run in the real window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
+#include "app/output_file.h"
 #include "app/session.h"
+#include "app/signals.h"
 #include "platform/application.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
@@ -12,6 +21,8 @@
 namespace brizolan {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void PrintError(const std::string& message) {
     std::cerr << "brizolan: " << message << std::endl;
@@ -58,20 +69,86 @@ void HoldStates(HeadlessInput& input, const InputStates& hold) {
         if (hold[s]) input.Held.insert(KeyForState(s));
 }
 
+// The script, read once from its start: a file, or standard input ("-", also a pipe or
+// "/dev/stdin"). A signal while it is read (a terminal the script is typed into) ends the
+// program as it would a run.
+struct Interrupted {};
+std::string ReadScript(const std::string& path) {
+    const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    auto fail = [&](int error) {
+        if (fd > 0) ::close(fd);
+        return GameError("Cannot open file " + path + ": " + std::strerror(error));
+    };
+    if (fd < 0) throw fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw fail(errno);
+    if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
+    std::string text;
+    if (S_ISREG(st.st_mode)) text.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            if (EndSignal()) {
+                if (fd > 0) ::close(fd);
+                throw Interrupted{};
+            }
+            continue;
+        }
+        if (n < 0) throw fail(errno);
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (fd > 0) ::close(fd);
+    return text;
+}
+
+// Whether two names would be one file: the same name once links are followed, or the same
+// file under two names (a hard link). Devices and pipes can be shared.
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec, ec2;
+    const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec2);
+    const auto status = fs::status(ca, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+    if (!ec && !ec2 && ca == cb) return true;
+    return fs::exists(ca, ec) && fs::exists(cb, ec) && fs::equivalent(ca, cb, ec);
+}
+
+struct NamedFile {
+    std::string what;  // "--trace", "the data file Data.orv"
+    fs::path path;
+};
+
+// An output never names an input or another output: writing it would destroy the other.
+void CheckOutputsApart(const std::vector<NamedFile>& outputs,
+                       const std::vector<NamedFile>& inputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const NamedFile& in : inputs)
+            if (SameFile(outputs[i].path, in.path))
+                throw UsageError(outputs[i].what + " names " + in.what + " (" +
+                                 outputs[i].path.string() + ")");
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameFile(outputs[i].path, outputs[j].path))
+                throw UsageError(outputs[i].what + " names the same file as " + outputs[j].what +
+                                 " (" + outputs[i].path.string() + ")");
+    }
+}
+
 // Plays the script's commands on the session; tick waits for the next tick slot with
-// wait(), which answers false when the run must end.
-void PlayScript(Session& session, const std::vector<ScriptCommand>& script, HeadlessInput& input,
-                const Options& o, const std::function<bool()>& wait,
-                const std::function<void(int)>& beforeTick, const std::string& startDir) {
-    for (const ScriptCommand& c : script) {
-        if (session.Done()) return;
+// wait(), which answers false when the run must end. A failed shot or output throws.
+void PlayScript(Session& session, std::string_view script, HeadlessInput& input, const Options& o,
+                const std::function<bool()>& wait, const std::function<void(int)>& beforeTick) {
+    ScriptReader reader(script);
+    for (ScriptCommand c; !session.Done() && reader.Next(c);) {
         switch (c.Type) {
             case ScriptCommand::Kind::Seed:
                 break;  // taken before the start
             case ScriptCommand::Kind::Tick:
                 HoldStates(input, c.Hold);
+                // No tick runs while the window is not active: the whole stretch is passed
+                // over at once, whatever its count.
+                if (!input.Focused) break;
                 for (long long i = 0; i < c.Count && !session.Done(); ++i) {
-                    if (!input.Focused) continue;  // no ticks while the window is not active
                     if (!wait()) return;
                     const int lag = c.Lag.value_or(DefaultLag(o));
                     beforeTick(lag);
@@ -86,14 +163,38 @@ void PlayScript(Session& session, const std::vector<ScriptCommand>& script, Head
                 session.Focus(c.Focused);
                 break;
             case ScriptCommand::Kind::Shot:
-                session.Shot(std::filesystem::path(startDir) / c.File);
+                session.Shot((fs::path(o.Shots) / c.File).string());
                 break;
         }
     }
 }
 
-int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script,
-                const std::string& startDir) {
+// The session whose outputs are saved when the process exits from inside a library (Xlib
+// ends the process when the X server goes away) instead of by the run's normal end.
+Session* salvaged = nullptr;
+extern "C" void SalvageAtExit() {
+    if (salvaged) salvaged->Salvage();
+}
+class SalvageOnExit {
+  public:
+    explicit SalvageOnExit(Session& session) {
+        static const bool registered = std::atexit(SalvageAtExit) == 0;
+        (void)registered;
+        salvaged = &session;
+    }
+    ~SalvageOnExit() { salvaged = nullptr; }
+    SalvageOnExit(const SalvageOnExit&) = delete;
+    SalvageOnExit& operator=(const SalvageOnExit&) = delete;
+};
+
+// The status of a run that has finished its outputs.
+int EndStatus(bool ok) {
+    if (!ok) return 1;
+    if (const int signal = EndSignal()) return 128 + signal;
+    return 0;
+}
+
+int RunHeadless(const Options& o, std::string_view script) {
     HeadlessDisplay display;
     HeadlessAudio audio;
     HeadlessInput input;
@@ -102,22 +203,28 @@ int RunHeadless(const Options& o, const std::vector<ScriptCommand>& script,
     formek.OnError = PrintError;
     Session session(formek, o);
     if (!session.Start(PrintError)) return 1;
+    SalvageOnExit salvage(session);
     auto advance = [&](int lag) { audio.Advance(static_cast<std::uint64_t>(lag) * 1000); };
-    if (!o.Script.empty()) {
-        PlayScript(
-            session, script, input, o, [] { return true; }, advance, startDir);
-    } else {
-        while (!session.Done()) {
-            advance(DefaultLag(o));
-            session.Tick(DefaultLag(o));
+    bool ok = true;
+    try {
+        if (!o.Script.empty()) {
+            PlayScript(
+                session, script, input, o, [] { return true; }, advance);
+        } else {
+            while (!session.Done()) {
+                advance(DefaultLag(o));
+                session.Tick(DefaultLag(o));
+            }
         }
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        ok = false;
     }
-    session.Finish();
-    return 0;
+    ok = session.Finish(PrintError) && ok;
+    return EndStatus(ok);
 }
 
-int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
-                const std::string& startDir, const ApplicationFactory& makeWindowed) {
+int RunWindowed(const Options& o, std::string_view script, const ApplicationFactory& makeWindowed) {
     std::unique_ptr<Application> app;
     try {
         app = makeWindowed(o.Display);
@@ -125,15 +232,23 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
         PrintError(e.what());
         return 1;
     }
+    // The message box waits for the player; once a signal has asked the run to end, or
+    // while the box waits, nobody may be there, so the signal is not kept waiting.
+    auto showError = [&](const std::string& m) {
+        if (EndSignal()) return PrintError(m);
+        SignalsEndAtOnce atOnce;
+        app->ShowError(m);
+    };
     // A script's input stands in for the devices, so that the run is the script's alone.
     HeadlessInput scripted;
     const bool scriptedRun = !o.Script.empty();
     InputSource& input = scriptedRun ? static_cast<InputSource&>(scripted) : app->Input();
     TFormek formek(app->Display(), app->Audio(), input, o.TickRate);
     formek.Seed = o.Seed;
-    formek.OnError = [&](const std::string& m) { app->ShowError(m); };
+    formek.OnError = showError;
     Session session(formek, o);
-    if (!session.Start([&](const std::string& m) { app->ShowError(m); })) return 1;
+    if (!session.Start(showError)) return 1;
+    SalvageOnExit salvage(session);
 
     bool active = true;
     // Handles the waiting events; answers false when the window was closed from outside.
@@ -173,51 +288,107 @@ int RunWindowed(const Options& o, const std::vector<ScriptCommand>& script,
         return std::nullopt;
     };
 
+    bool ok = true;
+    std::string failure;
     try {
         if (scriptedRun) {
             PlayScript(
-                session, script, scripted, o, [&] { return nextTick().has_value(); }, [](int) {},
-                startDir);
+                session, script, scripted, o, [&] { return nextTick().has_value(); }, [](int) {});
         } else {
             while (auto lag = nextTick()) session.Tick(*lag);
         }
-        session.Finish();
     } catch (const std::exception& e) {
-        app->ShowError(e.what());
-        return 1;
+        failure = e.what();
+        ok = false;
     }
-    return 0;
+    // The outputs are finished before any message box, which may wait for good.
+    std::vector<std::string> messages;
+    ok = session.Finish([&](const std::string& m) { messages.push_back(m); }) && ok;
+    if (!failure.empty()) showError(failure);
+    for (const std::string& m : messages) showError(m);
+    return EndStatus(ok);
 }
 
-}  // namespace
+// Opened files never get the numbers of standard input, output and error: were one of them
+// closed, a message would otherwise land in an output file.
+void KeepStandardStreamsTaken() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0 && null != fd) ::close(null);
+        }
+}
 
-int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed) {
+int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed) {
     Options o;
-    std::vector<ScriptCommand> script;
+    std::string script;
     try {
         o = ParseOptions(args);
-        if (o.Help) {
-            std::cout << HelpText();
+        if (o.Help || o.Version) {
+            // A help that cannot be written is a failure, not a silent success.
+            OutputFile out;
+            out.Open("-");
+            out.Write(o.Help ? HelpText() : std::string("brizolan ") + BRIZOLAN_VERSION + "\n");
+            out.Commit();
             return 0;
         }
-        if (o.Version) {
-            std::cout << "brizolan " << BRIZOLAN_VERSION << "\n";
-            return 0;
-        }
+    } catch (const UsageError& e) {
+        std::cerr << "brizolan: " << e.what() << "\nTry 'brizolan --help'.\n";
+        return 2;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return 1;
+    }
+
+    std::vector<NamedFile> outputs;
+    try {
         if (!o.Script.empty()) {
-            const auto bytes = ReadFileBytes(o.Script);
-            script = ParseScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            bool started = false;
-            for (const ScriptCommand& c : script) {
-                if (c.Type != ScriptCommand::Kind::Seed)
-                    started = true;
-                else if (started)
+            script = ReadScript(o.Script);
+            // The whole script is read through once before anything runs, so that an error
+            // anywhere in it runs nothing.
+            ScriptReader reader(script);
+            for (ScriptCommand c; reader.Next(c);) {
+                if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
+                if (c.Type == ScriptCommand::Kind::Shot && o.Shots.empty())
                     throw ScriptError("line " + std::to_string(c.Line) +
-                                      ": seed must come before the other commands");
-                else if (!o.Seed)
-                    o.Seed = c.Seed;
+                                      ": shot writes only into the folder given with --shots DIR");
             }
         }
+        // Output files are named from where the program was started, not from the data
+        // folder; an output never names an input or another output.
+        const fs::path dataDir = fs::absolute(DataFolder(o).value_or("."));
+        std::vector<NamedFile> inputs = {{"the data file Data.orv", dataDir / "Data.orv"},
+                                         {"the data file Sound.orv", dataDir / "Sound.orv"}};
+        if (!o.Script.empty() && o.Script != "-")
+            inputs.push_back({"the script", fs::absolute(o.Script)});
+        std::string toStandardOutput;  // the output written to standard output ("-")
+        for (auto [what, name] : {std::pair<const char*, std::string*>{"--trace", &o.Trace},
+                                  {"--record", &o.Record},
+                                  {"--screenshot", &o.Screenshot}}) {
+            if (name->empty()) continue;
+            if (*name != "-") {
+                *name = Absolute(*name);
+                outputs.push_back({what, *name});
+            } else if (!toStandardOutput.empty()) {
+                throw UsageError(std::string(what) + " names the same file as " + toStandardOutput +
+                                 " (standard output)");
+            } else {
+                toStandardOutput = what;
+            }
+        }
+        if (!o.Shots.empty()) {
+            o.Shots = Absolute(o.Shots);
+            ScriptReader reader(script);
+            for (ScriptCommand c; reader.Next(c);)
+                if (c.Type == ScriptCommand::Kind::Shot) {
+                    std::vector<NamedFile> all = outputs;
+                    all.push_back({"shot " + c.File, fs::path(o.Shots) / c.File});
+                    CheckOutputsApart(all, inputs);
+                }
+        }
+        CheckOutputsApart(outputs, inputs);
+    } catch (const Interrupted&) {
+        return 128 + EndSignal();
     } catch (const UsageError& e) {
         std::cerr << "brizolan: " << e.what() << "\nTry 'brizolan --help'.\n";
         return 2;
@@ -230,27 +401,47 @@ int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& m
     }
 
     try {
-        // Naming the working folder fails when it has been removed under the program; that
-        // ends the run with the message like any other failure here.
-        const std::string startDir = std::filesystem::current_path().string();
-        o.Trace = Absolute(o.Trace);
-        o.Record = Absolute(o.Record);
-        o.Screenshot = Absolute(o.Screenshot);
+        // Every output is checked before the start, so that a mistyped folder is reported
+        // at once and not after an hour of play.
+        for (const std::string* name : {&o.Trace, &o.Record, &o.Screenshot})
+            if (!name->empty()) CheckOutputPath(*name);
+        if (!o.Shots.empty()) {
+            std::error_code ec;
+            if (!fs::is_directory(o.Shots, ec))
+                throw GameError("Cannot write into the folder " + o.Shots + ": " +
+                                std::strerror(fs::exists(o.Shots, ec) ? ENOTDIR : ENOENT));
+            CheckOutputPath((fs::path(o.Shots) / "shot.png").string());
+        }
+        KeepStandardStreamsTaken();
         if (const auto folder = DataFolder(o)) {
             std::error_code ec;
-            std::filesystem::current_path(*folder, ec);
+            fs::current_path(*folder, ec);
             if (ec) {
                 PrintError("Cannot change to the data folder " + folder->string() + ": " +
                            ec.message());
                 return 1;
             }
         }
-        return o.Headless ? RunHeadless(o, script, startDir)
-                          : RunWindowed(o, script, startDir, makeWindowed);
+        return o.Headless ? RunHeadless(o, script) : RunWindowed(o, script, makeWindowed);
     } catch (const std::exception& e) {
         PrintError(e.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed) {
+    EndSignals signals;
+    try {
+        // Naming the working folder fails when it has been removed under the program; that
+        // ends the run with the message like any other failure here.
+        (void)std::filesystem::current_path();
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return 1;
+    }
+    return RunChecked(args, makeWindowed);
 }
 
 }  // namespace brizolan

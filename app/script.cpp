@@ -70,26 +70,53 @@ std::uint16_t KeyForState(int state) {
     return TDXInput::DefaultKeys()[state][1];
 }
 
-std::vector<ScriptCommand> ParseScript(std::string_view text) {
-    std::vector<ScriptCommand> commands;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+std::string ShownWord(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    std::string shown;
+    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    if (word.size() > kShown) shown += "...";
+    return shown;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos &&
+           name.find('\0') == name.npos;
+}
+
+bool ScriptReader::Next(ScriptCommand& c) {
+    while (!text_.empty()) {
+        ++lineNumber_;
+        const std::size_t end = text_.find('\n');
+        std::string_view line = text_.substr(0, end);
+        text_ = end == std::string_view::npos ? std::string_view() : text_.substr(end + 1);
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         const auto words = Words(line);
         if (words.empty()) continue;
         auto fail = [&](const std::string& what) -> ScriptError {
-            return ScriptError("line " + std::to_string(lineNumber) + ": " + what);
+            return ScriptError("line " + std::to_string(lineNumber_) + ": " + what);
         };
-        ScriptCommand c;
-        c.Line = lineNumber;
+        auto shown = [](std::string_view word) { return "'" + ShownWord(word) + "'"; };
+        c = ScriptCommand();
+        c.Line = lineNumber_;
         const std::string_view verb = words[0];
         if (verb == "seed") {
             auto seed = words.size() == 2 ? Number<std::uint32_t>(words[1]) : std::nullopt;
             if (!seed) throw fail("seed takes one whole number from 0 to 4294967295");
+            if (seedLine_)
+                throw fail("a second seed (the first is on line " + std::to_string(seedLine_) +
+                           ")");
+            if (started_) throw fail("seed must come before the other commands");
+            seedLine_ = lineNumber_;
             c.Type = ScriptCommand::Kind::Seed;
             c.Seed = *seed;
         } else if (verb == "tick") {
@@ -98,8 +125,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             c.Type = ScriptCommand::Kind::Tick;
             c.Count = *count;
             for (std::size_t i = 2; i < words.size(); i += 2) {
-                if (i + 1 >= words.size())
-                    throw fail("'" + std::string(words[i]) + "' needs a value");
+                if (i + 1 >= words.size()) throw fail(shown(words[i]) + " needs a value");
                 if (words[i] == "lag") {
                     auto lag = Number<int>(words[i + 1]);
                     if (!lag || *lag < 1)
@@ -120,11 +146,10 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
                                 known = true;
                             }
                         if (!known)
-                            throw fail("unknown state '" + std::string(name) +
-                                       "' (Up, Down, Left, Right)");
+                            throw fail("unknown state " + shown(name) + " (Up, Down, Left, Right)");
                     }
                 } else {
-                    throw fail("unknown tick option '" + std::string(words[i]) + "' (lag, hold)");
+                    throw fail("unknown tick option " + shown(words[i]) + " (lag, hold)");
                 }
             }
         } else if (verb == "key") {
@@ -141,13 +166,24 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
             c.Focused = words[1] == "gained";
         } else if (verb == "shot") {
             if (words.size() != 2) throw fail("shot takes one file name");
+            // The file goes into the folder of --shots and nowhere else.
+            if (!IsPlainFileName(words[1]))
+                throw fail("shot takes a plain file name without a folder, not " + shown(words[1]));
             c.Type = ScriptCommand::Kind::Shot;
             c.File = std::string(words[1]);
         } else {
-            throw fail("unknown command '" + std::string(verb) + "'");
+            throw fail("unknown command " + shown(verb));
         }
-        commands.push_back(std::move(c));
+        if (c.Type != ScriptCommand::Kind::Seed) started_ = true;
+        return true;
     }
+    return false;
+}
+
+std::vector<ScriptCommand> ParseScript(std::string_view text) {
+    std::vector<ScriptCommand> commands;
+    ScriptReader reader(text);
+    for (ScriptCommand c; reader.Next(c);) commands.push_back(std::move(c));
     return commands;
 }
 

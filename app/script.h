@@ -8,7 +8,8 @@
 //   key Enter                 one key press between ticks (Enter Escape Up Down Left Right
 //                             Space, a letter, or a virtual-key code as a number)
 //   focus lost / focus gained the window loses or regains the focus (no ticks while lost)
-//   shot menu.png             the frame presented by the last tick, as PNG
+//   shot menu.png             the frame presented by the last tick, as PNG, in the folder
+//                             the command line names with --shots
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -31,16 +32,42 @@ struct ScriptCommand {
     std::uint16_t Key = 0;
     bool Focused = true;
     std::string File;
+    // Equal commands, whatever their lines.
+    bool SameAs(const ScriptCommand& o) const {
+        return Type == o.Type && Seed == o.Seed && Count == o.Count && Lag == o.Lag &&
+               Hold == o.Hold && Key == o.Key && Focused == o.Focused && File == o.File;
+    }
 };
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws ScriptError "line N: ..." for an unknown command or a bad argument.
+// Reads a script one command at a time, so that a long script is never held as commands:
+// Next answers false at its end, and throws ScriptError "line N: ..." for an unknown
+// command, a bad argument, or a seed after another command.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::string_view text) : text_(text) {}
+    bool Next(ScriptCommand& command);
+
+  private:
+    std::string_view text_;
+    int lineNumber_ = 0;
+    int seedLine_ = 0;  // the line of the seed, once read
+    bool started_ = false;
+};
+
+// The whole script as commands; throws ScriptError as ScriptReader does.
 std::vector<ScriptCommand> ParseScript(std::string_view text);
 // One command as a script line (without the line number), the inverse of ParseScript.
 std::string FormatCommand(const ScriptCommand& command);
+
+// A word of a script as a message shows it: bytes outside printable ASCII escaped (\xHH),
+// so that no terminal control reaches the terminal, and cut after a few dozen characters.
+std::string ShownWord(std::string_view word);
+// A name of a file and nothing more: no folder, not "." or "..".
+bool IsPlainFileName(std::string_view name);
 
 // The names of the held states and keys in scripts.
 std::optional<std::uint16_t> KeyByName(std::string_view name);

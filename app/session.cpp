@@ -2,23 +2,19 @@
 
 #include <iostream>
 
+#include "app/signals.h"
 #include "platform/codec.h"
-#include "platform/data_file.h"
 #include "platform/error.h"
 
 namespace brizolan {
 
+namespace {
+
+constexpr const char* kRecordingHeader = "# recorded input; play it again with --script\n";
+
+}  // namespace
+
 Session::Session(TFormek& formek, const Options& options) : formek_(formek), options_(options) {
-    if (!options.Trace.empty()) {
-        std::ostream* out = &std::cout;
-        if (options.Trace != "-") {
-            traceFile_ =
-                std::make_unique<std::ofstream>(options.Trace, std::ios::binary | std::ios::trunc);
-            if (!*traceFile_) throw GameError("Cannot write file " + options.Trace);
-            out = traceFile_.get();
-        }
-        trace_ = std::make_unique<TraceWriter>(*out);
-    }
     formek_.WaveList.OnSoundCall = [this](const char* verb, const std::string& name) {
         sounds_.emplace_back(verb, name);
     };
@@ -27,18 +23,28 @@ Session::Session(TFormek& formek, const Options& options) : formek_(formek), opt
 bool Session::Start(const std::function<void(const std::string&)>& showError) {
     try {
         formek_.FormCreate();
+        formek_.DXDraw.Initialize();
+        if (!options_.Trace.empty()) traceFile_.Open(options_.Trace);
         if (!options_.Record.empty()) {
+            recordFile_.Open(options_.Record);
+            recordFile_.Write(kRecordingHeader);
             ScriptCommand seed;
             seed.Type = ScriptCommand::Kind::Seed;
             seed.Seed = formek_.SeedUsed();
-            recording_.push_back(seed);
+            WriteRecorded(seed);
         }
-        formek_.DXDraw.Initialize();
     } catch (const std::exception& e) {
+        traceFile_.Abandon();
+        recordFile_.Abandon();
         showError(e.what());
         return false;
     }
     return true;
+}
+
+void Session::WriteTrace() {
+    traceFile_.Write(line_.view());
+    line_.str({});
 }
 
 void Session::Tick(int lag) {
@@ -48,8 +54,11 @@ void Session::Tick(int lag) {
     const bool drawn = formek_.DXDraw.Presents() > before;
     ++ticks_;
     if (drawn) lastFrame_ = formek_.DXDraw.OffscreenSurface();
-    if (trace_) trace_->Tick(ticks_, lag, drawn, formek_, sounds_);
-    if (!options_.Record.empty()) {
+    if (traceFile_.IsOpen()) {
+        trace_.Tick(ticks_, lag, drawn, formek_, sounds_);
+        WriteTrace();
+    }
+    if (recordFile_.IsOpen()) {
         ScriptCommand tick;
         tick.Type = ScriptCommand::Kind::Tick;
         tick.Count = 1;
@@ -63,7 +72,10 @@ void Session::Tick(int lag) {
 void Session::Key(std::uint16_t key) {
     sounds_.clear();
     formek_.RunHandler([&] { formek_.FormKeyDown(key); });
-    if (trace_) trace_->Key(ticks_, key, formek_, sounds_);
+    if (traceFile_.IsOpen()) {
+        trace_.Key(ticks_, key, formek_, sounds_);
+        WriteTrace();
+    }
     ScriptCommand press;
     press.Type = ScriptCommand::Kind::Key;
     press.Key = key;
@@ -77,18 +89,28 @@ void Session::Focus(bool gained) {
     Record(focus);
 }
 
-void Session::Record(ScriptCommand command) {
-    if (options_.Record.empty()) return;
-    // Runs of equal ticks become one line.
-    if (command.Type == ScriptCommand::Kind::Tick && !recording_.empty()) {
-        ScriptCommand& last = recording_.back();
-        if (last.Type == ScriptCommand::Kind::Tick && last.Lag == command.Lag &&
-            last.Hold == command.Hold) {
-            last.Count += command.Count;
+// A command goes to the file as soon as it is complete: a run of equal ticks becomes one
+// line, written when a different command comes or the run ends.
+void Session::Record(const ScriptCommand& command) {
+    if (!recordFile_.IsOpen()) return;
+    if (command.Type == ScriptCommand::Kind::Tick) {
+        if (pendingTicks_ && pendingTicks_->Lag == command.Lag &&
+            pendingTicks_->Hold == command.Hold) {
+            pendingTicks_->Count += command.Count;
             return;
         }
+        if (pendingTicks_) WriteRecorded(*pendingTicks_);
+        pendingTicks_ = command;
+        return;
     }
-    recording_.push_back(std::move(command));
+    if (pendingTicks_) WriteRecorded(*pendingTicks_);
+    pendingTicks_.reset();
+    WriteRecorded(command);
+}
+
+void Session::WriteRecorded(const ScriptCommand& command) {
+    recordFile_.Write(FormatCommand(command) + "\n");
+    recordFile_.Flush();
 }
 
 void Session::Shot(const std::string& file) {
@@ -98,24 +120,66 @@ void Session::Shot(const std::string& file) {
     picture.Height = lastFrame_->Height();
     picture.Rgb.reserve(lastFrame_->Pixels().size());
     for (Pixel p : lastFrame_->Pixels()) picture.Rgb.push_back(ToRgb(p));
-    WriteFileBytes(file, EncodePng(picture));
+    const std::vector<std::uint8_t> png = EncodePng(picture);
+    OutputFile out;
+    out.Open(file);
+    out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
+    out.Commit();
 }
 
 bool Session::Done() const {
-    return formek_.Closed() || (options_.MaxTicks && ticks_ >= *options_.MaxTicks);
+    return formek_.Closed() || (options_.MaxTicks && ticks_ >= *options_.MaxTicks) ||
+           EndSignal() != 0;
 }
 
-void Session::Finish() {
+bool Session::Finish(const std::function<void(const std::string&)>& report) {
+    bool ok = true;
     // The recording and the trace first: a screenshot that cannot be made (no frame was
     // ever presented) must not lose them.
-    if (!options_.Record.empty()) {
-        std::string text = "# recorded input; play it again with --script\n";
-        for (const ScriptCommand& c : recording_) text += FormatCommand(c) + "\n";
-        WriteFileBytes(options_.Record,
-                       {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    try {
+        if (recordFile_.IsOpen()) {
+            if (pendingTicks_) WriteRecorded(*pendingTicks_);
+            pendingTicks_.reset();
+            recordFile_.Commit();
+        }
+    } catch (const std::exception& e) {
+        report(e.what());
+        ok = false;
     }
-    if (trace_) trace_->End(ticks_, formek_.Closed());
-    if (!options_.Screenshot.empty()) Shot(options_.Screenshot);
+    try {
+        if (traceFile_.IsOpen()) {
+            trace_.End(ticks_, formek_.Closed());
+            WriteTrace();
+            traceFile_.Commit();
+        }
+    } catch (const std::exception& e) {
+        report(e.what());
+        ok = false;
+    }
+    try {
+        if (!options_.Screenshot.empty()) Shot(options_.Screenshot);
+    } catch (const std::exception& e) {
+        report(e.what());
+        ok = false;
+    }
+    return ok;
+}
+
+void Session::Salvage() noexcept {
+    try {
+        if (recordFile_.IsOpen()) {
+            if (pendingTicks_) WriteRecorded(*pendingTicks_);
+            pendingTicks_.reset();
+            recordFile_.Commit();
+        }
+        if (traceFile_.IsOpen()) {
+            traceFile_.Commit();
+            std::cerr << "brizolan: the run was cut short; the trace " << options_.Trace
+                      << " ends without its end line" << std::endl;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "brizolan: " << e.what() << std::endl;
+    }
 }
 
 }  // namespace brizolan

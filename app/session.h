@@ -1,14 +1,16 @@
 #pragma once
 // One run of the game: the window's handlers driven by input from the devices or from a
 // script, with the trace, the recording and the screenshots the command line asks for.
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/formek.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/script.h"
 #include "app/trace.h"
 #include "platform/application.h"
@@ -19,11 +21,14 @@ class Session {
   public:
     Session(TFormek& formek, const Options& options);
 
-    // The creation handler and the first showing of the window. A failure is reported and
-    // answers false: the program then ends with a non-zero status instead of running on with
-    // no sprites or nothing drawn.
+    // The creation handler and the first showing of the window, then the outputs are opened
+    // (each in a temporary file of its folder: nothing is written over before the start has
+    // succeeded). A failure is reported and answers false: the program then ends with a
+    // non-zero status instead of running on with no sprites or nothing drawn.
     bool Start(const std::function<void(const std::string&)>& showError);
 
+    // Each writes its trace line and records the command; a trace or recording that cannot
+    // be written throws GameError with the reason.
     void Tick(int lag);
     void Key(std::uint16_t key);
     void Focus(bool gained);
@@ -31,21 +36,29 @@ class Session {
     void Shot(const std::string& file);
 
     long long Ticks() const { return ticks_; }
-    // The game closed its window, or --max-ticks was reached.
+    // The game closed its window, --max-ticks was reached, or a signal asked the run to end.
     bool Done() const;
-    // Writes the screenshot, the end of the trace and the recording.
-    void Finish();
+    // Finishes the outputs: the recording, the end of the trace, then the screenshot. Each
+    // failure is reported; answers whether all of them were written.
+    bool Finish(const std::function<void(const std::string&)>& report);
+    // For an end that skips the normal one (the process exits from inside a library): the
+    // recording is finished and the trace kept as far as it goes, without its end line.
+    void Salvage() noexcept;
 
   private:
-    void Record(ScriptCommand command);
+    void Record(const ScriptCommand& command);
+    void WriteRecorded(const ScriptCommand& command);
+    void WriteTrace();
 
     TFormek& formek_;
     const Options& options_;
     long long ticks_ = 0;
     SoundCalls sounds_;
-    std::unique_ptr<std::ofstream> traceFile_;
-    std::unique_ptr<TraceWriter> trace_;
-    std::vector<ScriptCommand> recording_;
+    std::ostringstream line_;  // the trace line being made
+    TraceWriter trace_{line_};
+    OutputFile traceFile_;
+    OutputFile recordFile_;
+    std::optional<ScriptCommand> pendingTicks_;  // equal ticks not yet written as one line
     std::optional<Surface> lastFrame_;
 };
 

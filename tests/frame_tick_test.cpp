@@ -164,9 +164,10 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
 // The story overlay as the program shows it: Enter on "Nová Hra", Enter on "Smrtonosná
 // mise", and the first part of the story fills the frame.
 TEST(FrameTick, TheStoryBeforeTheMissionThroughAScript) {
-    const std::string shot = TempDir("story-shot") + "/story.png";
+    const std::string shots = TempDir("story-shot"), shot = shots + "/story.png";
     const ScriptRun run =
-        RunScript("story-script", "tick 3\nkey Enter\nkey Enter\ntick 1\nshot " + shot + "\n");
+        RunScript("story-script", "tick 3\nkey Enter\nkey Enter\ntick 1\nshot story.png\n",
+                  {"--shots", shots});
     ASSERT_EQ(run.status, 0);
     const Json last = ParseJson(run.trace.at(run.trace.size() - 2));
     EXPECT_EQ(last["Screen"].i(), ScreenStory);

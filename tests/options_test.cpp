@@ -56,11 +56,6 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
          2,
          true,
          Linear},
-        {{"--scale", "2", "--scale", "4", "--filter", "linear", "--filter", "nearest"},
-         false,
-         4,
-         false,
-         Nearest},  // the last one given counts
     };
     for (const Case& c : cases) {
         const Options o = ParseOptions(c.args);
@@ -78,7 +73,10 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
         {{"--scale", "-2"}, "--scale takes a whole number from 1 to 8, not '-2'"},
         {{"--scale", "1.5"}, "--scale takes a whole number from 1 to 8, not '1.5'"},
         {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
-        {{"--scale", ""}, "--scale takes a whole number from 1 to 8, not ''"},
+        {{"--scale", ""}, "--scale needs a value, not an empty one"},
+        {{"--scale", "2", "--scale", "4"}, "--scale is given more than once"},
+        {{"--filter", "linear", "--windowed", "--filter", "nearest"},
+         "--filter is given more than once"},
         {{"--filter"}, "--filter needs a value"},
         {{"--filter", "cubic"}, "--filter takes nearest or linear, not 'cubic'"},
         {{"--filter", "Linear"}, "--filter takes nearest or linear, not 'Linear'"},

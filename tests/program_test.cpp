@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "support/headless_game.h"
 #include "support/json.h"
+#include "support/virtual_screen.h"
 
 namespace brizolan::testing {
 namespace {
@@ -151,8 +152,8 @@ TEST(Runs, TheSameScriptAndSeedGiveTheSameTraceAndPictures) {
     for (int i = 0; i < 2; ++i) {
         const std::string dir = TempDir("same-run-out-" + std::to_string(i));
         const ScriptRun run = RunScript("same-run-" + std::to_string(i),
-                                        "seed 77\n" + kPlay + "shot " + dir + "/mid.png\ntick 5\n",
-                                        {"--screenshot", dir + "/end.png"});
+                                        "seed 77\n" + kPlay + "shot mid.png\ntick 5\n",
+                                        {"--screenshot", dir + "/end.png", "--shots", dir});
         ASSERT_EQ(run.status, 0);
         std::string all;
         for (const std::string& line : run.trace) all += line + "\n";
@@ -300,33 +301,6 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
 bool OnPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// A virtual X server of its own for the test, stopped at the end.
-class VirtualScreen {
-  public:
-    explicit VirtualScreen(const std::string& dir) {
-        const std::string number = dir + "/display", pid = dir + "/xvfb.pid";
-        std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + Quote(number) +
-                     " 2>" + Quote(dir + "/xvfb.log") + " & echo $! >" + Quote(pid))
-                        .c_str());
-        pid_ = std::atoi(ReadText(pid).c_str());
-        // Xvfb writes its display number once it takes connections.
-        for (int i = 0; i < 100 && display_.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const std::string text = ReadText(number);
-            if (!text.empty() && text.back() == '\n')
-                display_ = ":" + text.substr(0, text.size() - 1);
-        }
-    }
-    ~VirtualScreen() {
-        if (pid_ > 0) ::kill(pid_, SIGTERM);
-    }
-    const std::string& Display() const { return display_; }
-
-  private:
-    int pid_ = 0;
-    std::string display_;
-};
 
 // The window's real keyboard and clock: a recording of a windowed run, played headless,
 // gives the windowed run's trace byte for byte.

@@ -102,6 +102,9 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
     // Leaving a borderless full-screen window (Alt+Tab) leaves it as it is, not minimised:
     // the game pauses by itself while it is not the active window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SIGINT and SIGTERM are the program's own (they end the run with its outputs finished),
+    // not a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     events_ = std::make_unique<SdlSubsystem>(SDL_INIT_EVENTS);
     if (!events_->Ok()) throw GameError(std::string("Cannot start SDL: ") + SDL_GetError());

@@ -83,7 +83,9 @@ start_other_window() {
 }
 
 # Starts the program with the options given, recording its input and tracing every tick
-# to $work/NAME.record and NAME.trace, and waits for its window ($window). The ticks' cap
+# to $work/NAME.record and NAME.trace, and waits for its window ($window). The trace goes
+# by standard output, which the program writes as it goes (a trace file of its own would
+# take its name only at the end), so that the test can follow the game's state. The ticks' cap
 # and the time limit only end a run whose keys went astray.
 start_game() {
     local name=$1
@@ -94,7 +96,7 @@ start_game() {
     # memory is checked by the headless runs, here too.
     ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 "$program" --data-dir "$data" \
-        --max-ticks 6000 --record "$record" --trace "$trace" "$@" >"$work/$name.out" 2>&1 &
+        --max-ticks 6000 --record "$record" --trace - "$@" >"$trace" 2>"$work/$name.out" &
     game=$!
     started+=($game)
     # SDL may make its window twice (once more for the renderer): wait for one to be shown,
@@ -255,9 +257,9 @@ expect_picture() {
 # window showed while it had no focus: $work/NAME.headless-1.png and on.
 render_recording() {
     local name=$1
-    awk -v dir="$work" -v name="$name" \
-        '/^focus lost$/ { n++; print "shot " dir "/" name ".headless-" n ".png" } { print }' \
+    awk -v name="$name" \
+        '/^focus lost$/ { n++; print "shot " name ".headless-" n ".png" } { print }' \
         "$work/$name.record" >"$work/$name.replay"
-    (cd "$work" && "$program" --headless --data-dir "$data" --script "$work/$name.replay" \
+    (cd "$work" && "$program" --headless --data-dir "$data" --script "$work/$name.replay" --shots "$work" \
         >"$work/$name.replay.out" 2>&1) || fail "the headless replay failed: $(cat "$work/$name.replay.out")"
 }
