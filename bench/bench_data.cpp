@@ -41,18 +41,6 @@ namespace brizolan::bench {
 
 namespace {
 
-// The data files are opened by bare name, so the game starts in their folder.
-class InFolder {
-  public:
-    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-  private:
-    std::filesystem::path old_;
-};
-
 bool Loads(const std::string& dir) {
     try {
         TDXImageList pictures;
@@ -136,7 +124,7 @@ std::uint64_t Allocations() {
 
 GameRun::GameRun() : formek(display, &audio, input, 100) {
     formek.Seed = 1;
-    InFolder in(DataDir());
+    testing::InFolder in(DataDir());
     formek.FormCreate();
     formek.DXDraw.Initialize();
 }

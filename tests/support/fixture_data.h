@@ -1,6 +1,7 @@
 #pragma once
 // Small data files made in code: every item the game asks for, at the game's sizes, drawn
 // as plain shapes, so that tests do not depend on the art.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ void WriteGameData(const std::string& dir,
 
 // A fresh empty folder under the system's temporary folder.
 std::string TempDir(const std::string& name);
+
+// The working directory is the folder for the object's lifetime: the game opens its data
+// files by bare name, so it starts in their folder.
+class InFolder {
+  public:
+    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path old_;
+};
 
 // A whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);

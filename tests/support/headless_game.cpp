@@ -7,22 +7,6 @@
 
 namespace brizolan::testing {
 
-namespace {
-
-// The data files are opened by bare name, so the game starts in their folder.
-class InFolder {
-  public:
-    explicit InFolder(const std::string& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-  private:
-    std::filesystem::path old_;
-};
-
-}  // namespace
-
 HeadlessGame::HeadlessGame(const std::string& name, const std::vector<PictureRecord>& pictures,
                            std::uint32_t seed)
     : dir(TempDir(name)), formek(display, &audio, input, 100) {
