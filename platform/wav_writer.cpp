@@ -14,7 +14,11 @@ std::vector<std::uint8_t> EncodeWav(const Wave& wave) {
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: GCC 12 takes a four-byte insert into the still empty vector for an
+    // overflow (-Wstringop-overflow) where there is none.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     std::uint32_t dataBytes = static_cast<std::uint32_t>(wave.Samples.size() * 2);
     tag("RIFF");
     u32(36 + dataBytes);

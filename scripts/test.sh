@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Sets up and builds everything (installing what is missing), then runs every test: the
 # unit and end-to-end tests, the same tests under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, a short fuzzing run and a short soak. Needs no display.
+# Sanitizer, a short fuzzing run and a short soak. Needs no display. Every build treats a
+# compiler warning as an error, and a source file that differs from .clang-format fails.
+#   test.sh [--quick]
+# --quick is the edit loop: the format check, the build, and the tests labelled unit and
+# program (ctest -L), in well under a minute on a built tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BRIZOLAN_TEST_PACKAGES=1 bash scripts/setup.sh
+quick=0
+case "${1:-}" in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: bash scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+
+BRIZOLAN_TEST_PACKAGES=1 bash scripts/setup.sh -DBRIZOLAN_WERROR=ON
 jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== format (.clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+if [ $quick = 1 ]; then
+  echo "== tests: unit, program"
+  ctest --test-dir build --output-on-failure -j"$jobs" -L 'unit|program'
+  exit 0
+fi
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The reliability stages (docs/reliability.md).
 echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=ON -DBRIZOLAN_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=ON -DBRIZOLAN_BENCH=OFF \
+  -DBRIZOLAN_WERROR=ON
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -26,7 +47,7 @@ SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 
 echo "== fuzzing the data files (30 s)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_FUZZ=ON \
-  -DBRIZOLAN_TESTS=OFF -DBRIZOLAN_BENCH=OFF
+  -DBRIZOLAN_TESTS=OFF -DBRIZOLAN_BENCH=OFF -DBRIZOLAN_WERROR=ON
 cmake --build build-fuzz -j"$jobs" --target fuzz_data_file fuzz_seeds
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/fuzz_seeds build-fuzz/seeds 65536 build/data/Data.orv build/data/Sound.orv

@@ -348,7 +348,9 @@ TEST(FrameTick, CloudPlacesAndAlphas) {
                             {b.Left, b.Top - 1},
                             {b.Right, b.Top},
                             {b.Left, b.Bottom}})
-            if (!inAny(x, y)) EXPECT_EQ(f.At(x, y), ground) << x << "," << y;
+            if (!inAny(x, y)) {
+                EXPECT_EQ(f.At(x, y), ground) << x << "," << y;
+            }
         // The larger the alpha, the more of the white cloud.
         const int red = static_cast<int>(ToRgb(mixed) >> 16);
         EXPECT_GT(red, lastRed);
