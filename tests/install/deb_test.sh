@@ -31,6 +31,11 @@ expected="./usr/bin/brizolan
 ./usr/share/applications/brizolan.desktop
 ./usr/share/brizolan/Data.orv
 ./usr/share/brizolan/Sound.orv
+./usr/share/icons/hicolor/16x16/apps/brizolan.png
+./usr/share/icons/hicolor/24x24/apps/brizolan.png
+./usr/share/icons/hicolor/256x256/apps/brizolan.png
+./usr/share/icons/hicolor/32x32/apps/brizolan.png
+./usr/share/icons/hicolor/48x48/apps/brizolan.png
 ./usr/share/icons/hicolor/scalable/apps/brizolan.svg
 ./usr/share/man/man6/brizolan.6.gz"
 # The contents list: the files (the rest are their folders), owned by root, the program

@@ -25,6 +25,11 @@ expected="bin/brizolan
 share/applications/brizolan.desktop
 share/brizolan/Data.orv
 share/brizolan/Sound.orv
+share/icons/hicolor/16x16/apps/brizolan.png
+share/icons/hicolor/24x24/apps/brizolan.png
+share/icons/hicolor/256x256/apps/brizolan.png
+share/icons/hicolor/32x32/apps/brizolan.png
+share/icons/hicolor/48x48/apps/brizolan.png
 share/icons/hicolor/scalable/apps/brizolan.svg
 share/man/man6/brizolan.6.gz"
 got=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)

@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
             s.Key(vk::Return);
             s.Tick(210);
             s.Save(out / "players.png");
+            s.Key(vk::Down);  // "Dva hráči" is not there yet: the notice line
+            s.Key(vk::Return);
+            s.Tick(210);
+            s.Save(out / "notice.png");
         }
         for (int part = 1; part <= 5; ++part) {
             Scene s(4);

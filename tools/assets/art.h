@@ -25,6 +25,8 @@ struct SoundItem {
 };
 
 std::vector<PictureItem> AllPictures();
+// The program's icon, not part of the data files: {size in pixels, picture}, 16 to 256.
+std::vector<std::pair<int, StoredPicture>> IconPictures();
 std::vector<SoundItem> AllSounds();
 
 // The ground tile, drawn wrapped so that it repeats without a seam.
@@ -46,7 +48,7 @@ void DrawPropeller(cairo_t* cr, double angle);  // 22x8 box, hub at (11, 4)
 void DrawExplosion(cairo_t* cr, int frame);     // 128x128 box, frames 0..9
 void DrawMenuPropeller(cairo_t* cr);            // 32x32 box
 
-// Smoke (32x32, frames 0..39, a seamless cycle) and the cloud (200x140) are dithered
+// Smoke (32x32, frames 0..39, a seamless cycle) and the cloud (200x140) are solid-edged
 // density fields rather than drawings.
 StoredPicture SmokePattern(int frame);
 StoredPicture CloudPicture();

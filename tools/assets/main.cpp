@@ -2,6 +2,7 @@
 // as PNG and WAV files with the two manifests Data.manifest and Sound.manifest that
 // `orv pack` turns into Data.orv and Sound.orv.
 //   brizolan_assets --fonts DEJAVU_DIR OUT_DIR
+// It also draws the program's icon into OUT_DIR/icons.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -65,6 +66,12 @@ int Run(int argc, char** argv) {
                                  .MaxPlayingCount = item.MaxPlayingCount});
     }
     WriteText(manifest::JoinPath(out, "Sound.manifest"), manifest::WriteManifest(sounds));
+
+    // The icon, for the install: icons/brizolan-SIZE.png.
+    std::filesystem::create_directories(manifest::JoinPath(out, "icons"));
+    for (const auto& [size, picture] : art::IconPictures())
+        WriteFileBytes(manifest::JoinPath(out, "icons/brizolan-" + std::to_string(size) + ".png"),
+                       EncodePng(picture));
     art::ReleaseFonts();
     return 0;
 }

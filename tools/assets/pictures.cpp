@@ -71,7 +71,10 @@ std::vector<PictureItem> SpritePictures() {
     items.push_back(Sprite("Kour", Strip(smoke, 8), 32, 32));
 
     items.push_back(Sprite("mrak", CloudPicture()));
-    items.push_back(Sprite("vrtule_menu", Keyed(32, 32, DrawMenuPropeller, {2, 2, 1, 0.5})));
+    // The menu cursor and health icon: shaded on its own rim with a solid contact line, not a
+    // soft shadow, which the key colour would cut into a checkerboard of dots.
+    items.push_back(
+        Sprite("vrtule_menu", KeyedRim(32, 32, DrawMenuPropeller, {1.5, 1.5, 1, 0.45, 1})));
     return items;
 }
 

@@ -688,9 +688,12 @@ PictureItem MenuBackdrop() {
     Conifer(cr, 130, 500, 0.9);
     Duck(cr, 250, 410, 1.2, 0.5);
     Duck(cr, 320, 440, 1.1, 0.3);
-    Plane(cr, 565, 18, 1.55, 16, -0.15);
-    // The menu lines and the credit line stand on calm panels.
-    Panel(cr, 14, 34, 420, 164);
+    Plane(cr, 668, 34, 1.05, 16, -0.15);
+    // The menu lines and the credit line stand on calm panels. The menu's panel holds the
+    // longest line the game writes there, "Tato volba zatím nefunguje!" (27 glyphs 20 px
+    // apart from x 70, so to x 610), and starts below the health icons of the quit question
+    // (y 10 to 42), with room between them and its border.
+    Panel(cr, 14, 48, 626, 144);
     cairo_pattern_t* strip = cairo_pattern_create_linear(0, 530, 0, 600);
     cairo_pattern_add_color_stop_rgba(strip, 0, 0.04, 0.06, 0.03, 0);
     cairo_pattern_add_color_stop_rgba(strip, 0.3, 0.04, 0.06, 0.03, 0.55);
@@ -942,7 +945,8 @@ std::vector<PictureItem> Story() {
             Runway(cr, 400, -40, 110, 90, true);
             Hangar(cr, 120, 0, 90, 80, true, nullptr);
             Hangar(cr, 560, -10, 90, 90, true, nullptr);
-            Flag(cr, 250, 30);
+            // The flag by the right-hand hangar, clear of the page's title.
+            Flag(cr, 672, 96);
             Tree(cr, 40, 200, 1);
             Tree(cr, 640, 220, 1.1);
             Plane(cr, 300, 160, 1.3, 12);

@@ -1030,42 +1030,94 @@ void DrawMenuPropeller(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-// Smoke and cloud are fields of density rather than outlines: a pixel is drawn where the
-// density beats an ordered-dither threshold, so their edges thin out softly.
+// Smoke and cloud are fields of density, drawn solid where they are at least half there and
+// ringed with a line of their own darker colour.
 namespace {
-
-constexpr int kBayer4[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 
 struct Puff {
     double X, Y, R, Density;
     std::uint32_t Light, Dark;
 };
 
-StoredPicture DitheredPuffs(int width, int height, const std::vector<Puff>& puffs,
-                            std::uint32_t seed) {
+// Under a 1-bit key a soft edge can only be dithered, and a dither reads as dots (and, cut
+// down to half by the game's stretching, as a faint smudge). So the puffs are solid where
+// they are at least half there, with a line of `outline` round them: a pixel just outside
+// that touches a solid one, where the density has not quite run out.
+StoredPicture SolidPuffs(int width, int height, const std::vector<double>& density,
+                         const std::vector<std::uint32_t>& shades, std::uint32_t outline,
+                         int outlineWidth = 1) {
     StoredPicture picture{
         width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, kKey)};
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
+    auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && density[at(x, y)] >= 0.5;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (solid(x, y)) {
+                const std::uint32_t c = shades[at(x, y)];
+                picture.Rgb[at(x, y)] = c == kKey ? 0xFE00FE : c;
+                continue;
+            }
+            if (density[at(x, y)] < 0.08) continue;
+            bool touches = false;
+            for (int dy = -outlineWidth; dy <= outlineWidth && !touches; ++dy)
+                for (int dx = -outlineWidth; dx <= outlineWidth && !touches; ++dx)
+                    touches = std::abs(dx) + std::abs(dy) <= outlineWidth && solid(x + dx, y + dy);
+            if (touches) picture.Rgb[at(x, y)] = outline;
+        }
+    return picture;
+}
+
+StoredPicture CloudPuffs(int width, int height, const std::vector<Puff>& puffs,
+                         std::uint32_t seed) {
+    std::vector<double> density(static_cast<std::size_t>(width) * height, 0);
+    std::vector<std::uint32_t> shades(density.size(), kKey);
+    std::vector<int> owners(density.size(), -1);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             double best = 0;
             std::uint32_t colour = kKey;
+            int owner = -1;
             for (const Puff& p : puffs) {
                 double dx = (x + 0.5 - p.X) / p.R, dy = (y + 0.5 - p.Y) / p.R;
                 double d = std::sqrt(dx * dx + dy * dy);
                 double wobble =
-                    0.25 * (Noise((x + p.X * 3) / 3.0, (y + p.Y * 3) / 3.0, 64, seed) - 0.5);
-                double density = std::clamp((1.0 - d + wobble) * 3.5, 0.0, 1.0) * p.Density;
-                if (density > best) {
-                    best = density;
+                    0.06 * (Noise((x + p.X * 3) / 3.0, (y + p.Y * 3) / 3.0, 64, seed) - 0.5);
+                double v = std::clamp((1.0 - d + wobble) * 3.5, 0.0, 1.0) * p.Density;
+                if (v > best) {
+                    best = v;
+                    owner = static_cast<int>(&p - puffs.data());
                     // Lit up-left, shaded down-right.
                     double shade = std::clamp(0.45 + 0.45 * (dx + dy) + 0.2 * d, 0.0, 1.0);
                     colour = Mix(p.Light, p.Dark, shade);
                 }
             }
-            if (best * 16 > kBayer4[(y & 3) * 4 + (x & 3)] + 0.5)
-                picture.Rgb[static_cast<std::size_t>(y) * width + x] =
-                    colour == kKey ? 0xFE00FE : colour;
+            density[static_cast<std::size_t>(y) * width + x] = best;
+            shades[static_cast<std::size_t>(y) * width + x] = colour;
+            owners[static_cast<std::size_t>(y) * width + x] = owner;
         }
+    // Two pixels wide, so that the line is still there when the game draws the cloud at
+    // half its size, picking every other pixel.
+    constexpr std::uint32_t kOutline = 0x3E4C66;
+    StoredPicture picture = SolidPuffs(width, height, density, shades, kOutline, 2);
+    // Where one billow ends over another, a softer line of the same, two pixels wide: the
+    // heap reads as round billows rather than one flat shape once the game blends it.
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
+    std::vector<std::uint32_t> lined = picture.Rgb;
+    for (int y = 0; y + 2 < height; ++y)
+        for (int x = 0; x + 2 < width; ++x) {
+            if (picture.Rgb[at(x, y)] == kKey || picture.Rgb[at(x, y)] == kOutline) continue;
+            for (int k = 1; k <= 2; ++k) {
+                const std::size_t n = at(x + k, y + k);
+                if (picture.Rgb[n] != kKey && owners[n] != owners[at(x, y)] &&
+                    density[at(x, y)] < 0.9) {
+                    lined[at(x, y)] = Mix(shades[at(x, y)], kOutline, 0.6);
+                    break;
+                }
+            }
+        }
+    picture.Rgb = std::move(lined);
     return picture;
 }
 
@@ -1073,8 +1125,8 @@ StoredPicture DitheredPuffs(int width, int height, const std::vector<Puff>& puff
 
 StoredPicture SmokePattern(int frame) {
     // The damaged engine puffs: the game draws the cell at (45, 30) of the plane, so the
-    // cowling ends at y = 12 and the engine's middle is x = 15. Three puffs a third of the
-    // cycle apart, each born small, dense and sooty over the cowling, swelling as it is
+    // cowling ends at y = 12 and the engine's middle is x = 15. Each puff is born small,
+    // dense and sooty over the cowling, swelling as it is
     // blown back along the fuselage and spread over the wing roots by the propeller's wash,
     // paling, its billows drifting apart and thinning out until, nearly the cell's width, it
     // is gone; pattern 39 runs on into 0.
@@ -1088,13 +1140,16 @@ StoredPicture SmokePattern(int frame) {
         double PuffX, PuffY, PuffR;
     };
     std::vector<Billow> billows;
-    for (int k = 0; k < 3; ++k) {
-        double age = std::fmod(frame / 40.0 + k / 3.0, 1.0);
+    // Four puffs a quarter of the cycle apart, strung out behind the engine, so that at any
+    // moment a trail of puffs runs from the cowling back along the fuselage, growing and
+    // paling as it goes.
+    for (int k = 0; k < 4; ++k) {
+        double age = std::fmod(frame / 40.0 + k / 4.0, 1.0);
         Random random(510 + k);
         double cx = 15.5 + 1.5 * std::sin(2 * M_PI * age + k * 2.1) + 1.5 * age;
-        double cy = 7 + 12 * age;
-        double r = 3.5 + 10.5 * std::pow(age, 0.6);
-        double fade = std::min(1.0, age / 0.05) * (1 - smooth(0.5, 1, age));
+        double cy = 6 + 19 * age;
+        double r = 2.5 + 7 * std::pow(age, 0.7);
+        double fade = std::min(1.0, age / 0.05) * (1 - smooth(0.6, 1, age));
         // A middle billow and a ring of smaller ones round it, wider than long.
         billows.push_back({cx, cy, r * 0.75, 0.2 + 0.4 * age, fade, age, cx, cy, r});
         for (int j = 0; j < 5; ++j) {
@@ -1107,8 +1162,8 @@ StoredPicture SmokePattern(int frame) {
     // Oldest first, so that a younger puff can lie over an older one.
     std::stable_sort(billows.begin(), billows.end(),
                      [](const Billow& a, const Billow& b) { return a.Age > b.Age; });
-    StoredPicture picture{
-        kSize, kSize, std::vector<std::uint32_t>(static_cast<std::size_t>(kSize) * kSize, kKey)};
+    std::vector<double> density(static_cast<std::size_t>(kSize) * kSize, 0);
+    std::vector<std::uint32_t> shades(density.size(), kKey);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             double best = 0, owner = 2;
@@ -1132,11 +1187,10 @@ StoredPicture SmokePattern(int frame) {
             // A soft edge inside the cell, so that nothing is cut off straight.
             auto inset = [](double v) { return std::clamp((v + 0.5) / 2.5, 0.0, 1.0); };
             best *= inset(x) * inset(kSize - 1 - x) * inset(y) * inset(kSize - 1 - y);
-            if (best * 16 > kBayer4[(y & 3) * 4 + (x & 3)] + 0.5)
-                picture.Rgb[static_cast<std::size_t>(y) * kSize + x] =
-                    colour == kKey ? 0xFE00FE : colour;
+            density[static_cast<std::size_t>(y) * kSize + x] = best;
+            shades[static_cast<std::size_t>(y) * kSize + x] = colour;
         }
-    return picture;
+    return SolidPuffs(kSize, kSize, density, shades, 0x2A2725);
 }
 
 StoredPicture CloudPicture() {
@@ -1148,9 +1202,9 @@ StoredPicture CloudPicture() {
         double x = 28 + t * 144 + random.Range(-6, 6);
         double y = 72 + random.Range(-18, 18) * std::sin(M_PI * t);
         double r = 24 + 26 * std::sin(M_PI * t) + random.Range(-4, 4);
-        puffs.push_back({x, y, r, 1, 0xFFFFFF, 0xB8C6D6});
+        puffs.push_back({x, y, r, 1, 0xFFFFFF, 0x9AA9C0});
     }
-    return DitheredPuffs(200, 140, puffs, 602);
+    return CloudPuffs(200, 140, puffs, 602);
 }
 
 }  // namespace brizolan::art
