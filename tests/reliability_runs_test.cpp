@@ -461,5 +461,41 @@ TEST(HostileRuns, AWindowsAbnormalEndsKeepTheRecording) {
     }
 }
 
+// An error box at the end of a windowed run waits for the player; a signal does not wait with
+// it: the outputs are finished before the box, and SIGTERM ends the program at once.
+TEST(HostileRuns, AnErrorBoxDoesNotKeepASignalWaiting) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+    const std::string dir = TempDir("window-error-box");
+    VirtualScreen screen(dir);
+    if (screen.Display().empty()) GTEST_SKIP() << ReadText(dir + "/xvfb.log");
+    WriteGameData(dir);
+    // "Konec" closes the game before any frame: the screenshot cannot be made.
+    WriteText(dir + "/play.txt", "key Down\nkey Down\nkey Enter\n");
+    const Ran r =
+        RunChild(dir,
+                 {{"--windowed", "--script", "@play.txt", "--trace", "@t.jsonl", "--record",
+                   "@r.txt", "--screenshot", "@end.png"},
+                  {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                   "ASAN_OPTIONS=detect_leaks=0"}},
+                 [&](pid_t pid) {
+                     // The message goes to standard error just before the box.
+                     for (int i = 0; i < 3000; ++i) {
+                         if (ReadText(dir + "/stderr.txt").find("No frame") != std::string::npos)
+                             break;
+                         std::this_thread::sleep_for(10ms);
+                     }
+                     std::this_thread::sleep_for(500ms);
+                     ::kill(pid, SIGTERM);
+                 });
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+    EXPECT_NE(r.err.find("No frame has been presented yet for " + dir + "/end.png"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Lines(ReadText(dir + "/t.jsonl")).back(), kEnd + "0,\"closed\":true}");
+    EXPECT_NE(ReadText(dir + "/r.txt").find("\nkey Enter\n"), std::string::npos);
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace brizolan::testing
