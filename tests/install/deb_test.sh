@@ -1,10 +1,12 @@
 #!/bin/bash
-# The Debian package: CPack builds it, its contents list holds the program, the data files,
-# the desktop entry, the icon and the manual page under /usr and nothing else, its fields
-# name the game's section and SDL among the dependencies, its desktop entry passes
-# desktop-file-validate, and the program unpacked from it finds its data from any folder.
+# The Debian package: CPack builds it, its contents list holds the program in /usr/games,
+# the data files, the desktop entry, the icon, the manual page, the copyright file and the
+# changelog under /usr and nothing else, its fields name the game's section, the maintainer
+# and SDL among the dependencies, its desktop entry passes desktop-file-validate, lintian
+# finds no error in it, and the program unpacked from it finds its data from any folder.
 #   deb_test.sh CPACK BUILD_DIR WORK_DIR
-# Exits 77 (skipped) where Debian's package tools are missing.
+# Exits 77 (skipped) where Debian's package tools are missing. A build without a maintainer
+# (BRIZOLAN_MAINTAINER) makes no package, so the test gives one of its own there.
 set -u
 cpack=$1 build=$2 work=$3
 for tool in dpkg-deb dpkg-shlibdeps; do
@@ -18,7 +20,14 @@ mkdir -p "$work"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
-if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+config=$build/CPackConfig.cmake
+maintainer=$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$config")
+if [ -z "$maintainer" ]; then
+    maintainer="Brizolan tests <brizolan-tests@example.org>"
+    printf 'include("%s")\nset(CPACK_PACKAGE_CONTACT "%s")\n' "$config" "$maintainer" >"$work/config.cmake"
+    config=$work/config.cmake
+fi
+if ! "$cpack" --config "$config" -B "$work" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
     echo "FAIL: cpack did not build the package" >&2
     exit 1
@@ -27,10 +36,12 @@ debs=("$work"/brizolan_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single package in $work" >&2; exit 1; }
 deb=${debs[0]}
 
-expected="./usr/bin/brizolan
+expected="./usr/games/brizolan
 ./usr/share/applications/brizolan.desktop
 ./usr/share/brizolan/Data.orv
 ./usr/share/brizolan/Sound.orv
+./usr/share/doc/brizolan/changelog.gz
+./usr/share/doc/brizolan/copyright
 ./usr/share/icons/hicolor/16x16/apps/brizolan.png
 ./usr/share/icons/hicolor/24x24/apps/brizolan.png
 ./usr/share/icons/hicolor/256x256/apps/brizolan.png
@@ -44,13 +55,14 @@ listing=$(dpkg-deb -c "$deb")
 got=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
 [ "$got" = "$expected" ] || fail "the package's files:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
 awk '$2 != "root/root" {bad=1} END {exit bad}' <<<"$listing" || fail "files not owned by root:"$'\n'"$listing"
-grep -q '^-rwxr-xr-x .* \./usr/bin/brizolan$' <<<"$listing" || fail "the program is not executable by all"
-awk '$1 !~ /^d/ && $6 != "./usr/bin/brizolan" && $1 != "-rw-r--r--" {bad=1} END {exit bad}' <<<"$listing" ||
+grep -q '^-rwxr-xr-x .* \./usr/games/brizolan$' <<<"$listing" || fail "the program is not executable by all"
+awk '$1 !~ /^d/ && $6 != "./usr/games/brizolan" && $1 != "-rw-r--r--" {bad=1} END {exit bad}' <<<"$listing" ||
     fail "a data file is not plain read-only"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = brizolan ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), not $maintainer"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 grep -q 'libsdl2' <<<"$(field Depends)" || fail "Depends names no SDL: $(field Depends)"
 grep -q 'libpng' <<<"$(field Depends)" || fail "Depends names no libpng: $(field Depends)"
@@ -58,7 +70,7 @@ grep -q 'libpng' <<<"$(field Depends)" || fail "Depends names no libpng: $(field
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 desktop=$root/usr/share/applications/brizolan.desktop
-grep -qx 'Exec=/usr/bin/brizolan' "$desktop" || fail "Exec=: $(grep Exec= "$desktop")"
+grep -qx 'Exec=/usr/games/brizolan' "$desktop" || fail "Exec=: $(grep Exec= "$desktop")"
 grep -qx 'Path=/usr/share/brizolan' "$desktop" || fail "Path=: $(grep Path= "$desktop")"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
@@ -69,9 +81,29 @@ gzip -dc "$root/usr/share/man/man6/brizolan.6.gz" | grep -qF '/usr/share/brizola
     fail "the manual page does not name /usr/share/brizolan/Data.orv"
 cmp -s "$build/data/Data.orv" "$root/usr/share/brizolan/Data.orv" || fail "Data.orv differs from the built one"
 
+# The copyright file carries the licence whole; the changelog is Debian's format, for this
+# version, signed by the maintainer.
+doc=$root/usr/share/doc/brizolan
+licence=$(dirname "$0")/../../LICENSE
+tail -c "$(wc -c <"$licence")" "$doc/copyright" | cmp -s - "$licence" ||
+    fail "the copyright file does not end with the licence"
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" = "$(field Version)" ] ||
+    fail "the changelog's version: $(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)" = "$maintainer" ] ||
+    fail "the changelog is not signed by the maintainer: $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)"
+
+if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+    grep '^E: ' "$work/lintian.txt" >&2 && fail "lintian finds errors (all of it in $work/lintian.txt)"
+    cat "$work/lintian.txt"
+else
+    echo "lintian is not installed: the package is not checked against Debian's policy"
+fi
+
 # The packaged program, unpacked anywhere, reads the data beside it.
 mkdir -p "$work/elsewhere"
-if ! (cd "$work/elsewhere" && timeout 60 "$root/usr/bin/brizolan" --headless --max-ticks 3 \
+if ! (cd "$work/elsewhere" && timeout 60 "$root/usr/games/brizolan" --headless --max-ticks 3 \
         </dev/null >/dev/null 2>"$work/err"); then
     fail "the packaged program did not find its data: $(cat "$work/err")"
 fi

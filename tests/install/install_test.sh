@@ -1,8 +1,8 @@
 #!/bin/bash
 # Installing: `cmake --install` into a fresh prefix gives the program in bin/, the two data
 # files in share/brizolan/, a desktop entry that starts the program in that folder, the icon
-# in the hicolor theme and the manual page in section 6, all naming the prefix; and the
-# installed program started from any folder finds its data.
+# in the hicolor theme, the manual page in section 6 and the licence, all naming the prefix;
+# and the installed program started from any folder finds its data.
 #   install_test.sh CMAKE BUILD_DIR WORK_DIR
 set -u
 cmake=$1 build=$2 work=$3
@@ -25,6 +25,7 @@ expected="bin/brizolan
 share/applications/brizolan.desktop
 share/brizolan/Data.orv
 share/brizolan/Sound.orv
+share/doc/brizolan/LICENSE
 share/icons/hicolor/16x16/apps/brizolan.png
 share/icons/hicolor/24x24/apps/brizolan.png
 share/icons/hicolor/256x256/apps/brizolan.png
@@ -39,6 +40,7 @@ for f in Data.orv Sound.orv; do
     cmp -s "$build/data/$f" "$data/$f" || fail "$f differs from the built one"
 done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/brizolan.svg" || fail "the icon is no SVG"
+cmp -s "$(dirname "$0")/../../LICENSE" "$prefix/share/doc/brizolan/LICENSE" || fail "the licence is not the LICENSE file"
 
 # The desktop entry starts the installed program in its data folder.
 grep -qx "Exec=$prefix/bin/brizolan" "$desktop" || fail "Exec= is not the installed program: $(grep Exec= "$desktop")"
