@@ -34,28 +34,40 @@ std::string Absolute(const std::string& path) {
     return std::filesystem::absolute(path).string();
 }
 
+// The folder the program file is in; none where it cannot be named.
+std::optional<std::filesystem::path> ProgramDir() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return program.parent_path();
+}
+
 // The data folder of an installed program, where its install rules put the two files:
 // share/brizolan beside the program's bin folder, whatever prefix it was installed under.
 // None where the program was not built for installing.
-std::optional<std::filesystem::path> InstalledDataDir() {
+std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::path& programDir) {
 #ifdef BRIZOLAN_DATA_FROM_PROGRAM
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) return (program.parent_path() / BRIZOLAN_DATA_FROM_PROGRAM).lexically_normal();
-#endif
+    return (programDir / BRIZOLAN_DATA_FROM_PROGRAM).lexically_normal();
+#else
+    (void)programDir;
     return std::nullopt;
+#endif
 }
 
 // The folder the data files are opened in: the one asked for, else the working directory
 // when it has a "Data.orv" (the game's own place for them, so that a folder of one's own
-// files always wins), else the installed data folder when that has one. With none of them
-// the working directory stays, and the data file's error names the missing file there.
+// files always wins), else the installed data folder when that has one, else data/ beside
+// the program, where the build puts them (so that build/brizolan runs as built). With none
+// of them the working directory stays, and the data file's error names the missing file
+// there.
 std::optional<std::filesystem::path> DataFolder(const Options& o) {
     if (!o.DataDir.empty()) return o.DataDir;
     std::error_code ec;
     if (std::filesystem::exists("Data.orv", ec)) return std::nullopt;
-    const auto installed = InstalledDataDir();
-    if (installed && std::filesystem::exists(*installed / "Data.orv", ec)) return installed;
+    const auto programDir = ProgramDir();
+    if (!programDir) return std::nullopt;
+    for (const auto& folder : {InstalledDataDir(*programDir), std::optional(*programDir / "data")})
+        if (folder && std::filesystem::exists(*folder / "Data.orv", ec)) return folder;
     return std::nullopt;
 }
 

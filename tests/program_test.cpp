@@ -278,6 +278,20 @@ TEST(RealProgram, AMissingNameDuringPlayIsReportedOnce) {
     EXPECT_EQ(Count(trace, "\"drawn\":false"), 50u);
 }
 
+// As built, the program needs no --data-dir: from a folder without data files it reads the
+// ones the build made beside it, in build/data.
+TEST(RealProgram, AsBuiltItFindsTheBuiltDataFromAnyFolder) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("real-built-data");
+    Output o;
+    {
+        InFolder in(dir);
+        o = RunReal(dir, {"--headless", "--max-ticks", "3", "--trace", dir + "/t.jsonl"});
+    }
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Count(ReadText(dir + "/t.jsonl"), "\"event\":\"tick\""), 3u);
+}
+
 TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     SKIP_WITHOUT_THE_PROGRAM();
     std::vector<std::string> traces, shots;
