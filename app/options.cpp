@@ -71,10 +71,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 o.Display.Filter = ScaleFilter::Linear;
             else
                 throw UsageError("--filter takes nearest or linear, not '" + f + "'");
+        } else if (a == "--vsync") {
+            const std::string& v = value();
+            if (v != "on" && v != "off")
+                throw UsageError("--vsync takes on or off, not '" + v + "'");
+            o.Display.Vsync = v == "on";
+        } else if (a == "--renderer") {
+            const std::string& r = value();
+            if (r == "auto")
+                o.Display.Path = PresentPath::Auto;
+            else if (r == "gpu")
+                o.Display.Path = PresentPath::Gpu;
+            else if (r == "software")
+                o.Display.Path = PresentPath::Software;
+            else
+                throw UsageError("--renderer takes auto, gpu or software, not '" + r + "'");
         } else {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    o.Display.TickRate = o.TickRate;
     if (o.Headless && o.Script.empty() && !o.MaxTicks)
         throw UsageError("--headless needs --script or --max-ticks, or it would run forever");
     return o;
@@ -98,6 +114,11 @@ Display:
   --scale N            window size N x 800 x 600 (1 to 8)
   --integer-scale      scale by whole numbers only, with black bars, for crisp pixels
   --filter F           nearest or linear scaling (linear by default for uneven scales)
+  --vsync V            on or off: show frames at the display's refresh, so that none
+                       tears (default on, where the graphics card offers it); the ticks
+                       keep their rate all the same
+  --renderer R         auto, gpu or software: how the picture reaches the window (auto:
+                       the graphics card, unless its OpenGL is drawn by the processor)
 
 Running:
   --data-dir DIR       change to DIR before the data files are opened

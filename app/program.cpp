@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,24 @@ void CheckOutputsApart(const std::vector<NamedFile>& outputs,
     }
 }
 
+// Whether the script takes screenshots: a line whose first word is "shot". Only then does
+// the run keep each presented frame (a comment that starts so costs a copy, nothing else).
+bool HasShots(std::string_view script) {
+    for (std::size_t at = 0; at < script.size();) {
+        std::size_t end = script.find('\n', at);
+        if (end == std::string_view::npos) end = script.size();
+        std::string_view line = script.substr(at, end - at);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            line = line.substr(first);
+            if (line.starts_with("shot") && (line.size() == 4 || line[4] == ' ' || line[4] == '\t'))
+                return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 // Plays the script's commands on the session; tick waits for the next tick slot with
 // wait(), which answers false when the run must end. A failed shot or output throws.
 void PlayScript(Session& session, std::string_view script, HeadlessInput& input, const Options& o,
@@ -213,7 +232,7 @@ int RunHeadless(const Options& o, std::string_view script) {
     TFormek formek(display, &audio, input, o.TickRate);
     formek.Seed = o.Seed;
     formek.OnError = PrintError;
-    Session session(formek, o);
+    Session session(formek, o, HasShots(script));
     if (!session.Start(PrintError)) return 1;
     SalvageOnExit salvage(session);
     auto advance = [&](int lag) { audio.Advance(static_cast<std::uint64_t>(lag) * 1000); };
@@ -258,7 +277,7 @@ int RunWindowed(const Options& o, std::string_view script, const ApplicationFact
     TFormek formek(app->Display(), app->Audio(), input, o.TickRate);
     formek.Seed = o.Seed;
     formek.OnError = showError;
-    Session session(formek, o);
+    Session session(formek, o, HasShots(script));
     if (!session.Start(showError)) return 1;
     SalvageOnExit salvage(session);
 

@@ -14,7 +14,8 @@ constexpr const char* kRecordingHeader = "# recorded input; play it again with -
 
 }  // namespace
 
-Session::Session(TFormek& formek, const Options& options) : formek_(formek), options_(options) {
+Session::Session(TFormek& formek, const Options& options, bool shots)
+    : formek_(formek), options_(options), keepFrames_(shots || !options.Screenshot.empty()) {
     formek_.WaveList.OnSoundCall = [this](const char* verb, const std::string& name) {
         sounds_.emplace_back(verb, name);
     };
@@ -53,7 +54,7 @@ void Session::Tick(int lag) {
     formek_.RunHandler([&] { formek_.DXTimerTimer(lag); });
     const bool drawn = formek_.DXDraw.Presents() > before;
     ++ticks_;
-    if (drawn) lastFrame_ = formek_.DXDraw.OffscreenSurface();
+    if (drawn && keepFrames_) lastFrame_ = formek_.DXDraw.PresentedFrame();
     if (traceFile_.IsOpen()) {
         trace_.Tick(ticks_, lag, drawn, formek_, sounds_);
         WriteTrace();

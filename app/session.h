@@ -19,7 +19,9 @@ namespace brizolan {
 
 class Session {
   public:
-    Session(TFormek& formek, const Options& options);
+    // shots: whether the run takes screenshots besides --screenshot (a script's "shot"):
+    // only then is each presented frame kept, as a copy nobody asks for costs a whole frame.
+    Session(TFormek& formek, const Options& options, bool shots = false);
 
     // The creation handler and the first showing of the window, then the outputs are opened
     // (each in a temporary file of its folder: nothing is written over before the start has
@@ -59,6 +61,7 @@ class Session {
     OutputFile traceFile_;
     OutputFile recordFile_;
     std::optional<ScriptCommand> pendingTicks_;  // equal ticks not yet written as one line
+    bool keepFrames_;
     std::optional<Surface> lastFrame_;
 };
 

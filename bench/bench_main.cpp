@@ -21,6 +21,10 @@ class Reporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+namespace brizolan::bench {
+void RegisterWindowBenchmarks();  // present_bench.cpp
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
                                 brizolan::bench::BuiltData()
                                     ? "built (" + brizolan::bench::DataDir() + ")"
                                     : "test fixtures (the build has no data files yet)");
+    brizolan::bench::RegisterWindowBenchmarks();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

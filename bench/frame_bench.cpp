@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "bench_data.h"
 #include "platform/input.h"
 #include "platform/wave.h"
@@ -95,6 +97,33 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["drawn"] = run.formek.DXDraw.Presents() > 0;
+}
+
+// The headless program's own path for one tick: the audio clock, Session::Tick (the frame
+// tick run as the application runs a handler, the frame kept only for a run that takes
+// screenshots) and the present, which swaps. old: the path as it was before, with the two
+// copies of the frame that every tick made (one for screenshots nobody asked for, one in
+// the headless present), measured in the same run.
+void ProgramTick(benchmark::State& state, void (*scene)(GameRun&), bool old) {
+    GameRun run;
+    scene(run);
+    run.Save();
+    const Options options;
+    Session session(run.formek, options, old);
+    session.Tick(kLag);
+    std::optional<Surface> presentCopy;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!run.Restore()) {
+            state.SkipWithError("a sprite was removed: the scene cannot be repeated");
+            break;
+        }
+        state.ResumeTiming();
+        run.audio.Advance(kLag * 1000);
+        session.Tick(kLag);
+        if (old) presentCopy = run.formek.DXDraw.PresentedFrame();
+        benchmark::ClobberMemory();
+    }
 }
 
 void LoadPictures(benchmark::State& state) {
@@ -187,6 +216,17 @@ BENCHMARK_CAPTURE(FrameTick, mission_5, MissionLevel5)
     ->Name("frame_tick/mission_5_busiest")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FrameTick, crash, Crash)->Name("frame_tick/crash")->Unit(benchmark::kMicrosecond);
+#define PROGRAM_TICK(scene, function)                           \
+    BENCHMARK_CAPTURE(ProgramTick, scene, function, false)      \
+        ->Name("program_tick/" #scene)                          \
+        ->Unit(benchmark::kMicrosecond);                        \
+    BENCHMARK_CAPTURE(ProgramTick, scene##_old, function, true) \
+        ->Name("program_tick/" #scene "/old")                   \
+        ->Unit(benchmark::kMicrosecond)
+PROGRAM_TICK(main_menu, MainMenu);
+PROGRAM_TICK(mission_1_flight, MissionLevel1);
+PROGRAM_TICK(mission_5_busiest, MissionLevel5);
+PROGRAM_TICK(crash, Crash);
 BENCHMARK(LoadPictures)
     ->Name("load_data_file/Data.orv")
     ->Unit(benchmark::kMillisecond)

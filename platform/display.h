@@ -18,8 +18,12 @@ class DisplayBackend {
     virtual bool Lost() = 0;
     // Tries to get the screen back; true when it is usable again.
     virtual bool Restore() = 0;
-    // Shows the whole surface.
-    virtual void Present(const Surface& surface) = 0;
+    // Shows the whole surface. A backend may take the surface's pixels in exchange for those
+    // of an earlier frame instead of copying them (the headless screen keeps its frame so):
+    // the frame tick paints every pixel of the surface before it presents.
+    virtual void Present(Surface& surface) = 0;
+    // The frame shown last, where the backend keeps one; nullptr: it is still the surface's.
+    virtual const Surface* ShownFrame() const { return nullptr; }
     // Shows or hides the mouse pointer over the window.
     virtual void ShowCursor(bool) {}
 };
@@ -43,6 +47,11 @@ class TDXDraw {
     void Present();
     // How many frames have been shown so far.
     long long Presents() const { return presents_; }
+    // The frame presented last: the surface itself unless the screen took its pixels.
+    const Surface& PresentedFrame() const {
+        const Surface* shown = backend_.ShownFrame();
+        return shown ? *shown : surface_;
+    }
 
     int SurfaceWidth() const { return surface_.Width(); }
     int SurfaceHeight() const { return surface_.Height(); }

@@ -54,6 +54,9 @@ class Surface {
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
     }
 
+    // Exchanges the pixels of two surfaces of one size, without copying them.
+    void Swap(Surface& other) { pixels_.swap(other.pixels_); }
+
   private:
     int width_;
     int height_;

@@ -24,7 +24,7 @@ using testing::ReadText;
 using Args = std::vector<std::string>;
 
 auto Fields(const DisplayOptions& d) {
-    return std::tuple(d.Windowed, d.Scale, d.IntegerScale, d.Filter);
+    return std::tuple(d.Windowed, d.Scale, d.IntegerScale, d.Filter, d.Vsync, d.Path);
 }
 
 std::string Joined(const Args& args) {
@@ -41,6 +41,8 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
         int scale;
         bool integerScale;
         std::optional<ScaleFilter> filter;
+        bool vsync = true;
+        PresentPath path = PresentPath::Auto;
     };
     const Case cases[] = {
         {{}, false, 1, false, {}},  // the game's own: full screen, filter by the scale
@@ -56,10 +58,14 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
          2,
          true,
          Linear},
+        {{"--vsync", "off"}, false, 1, false, {}, false},
+        {{"--vsync", "on", "--renderer", "gpu"}, false, 1, false, {}, true, PresentPath::Gpu},
+        {{"--renderer", "software"}, false, 1, false, {}, true, PresentPath::Software},
     };
     for (const Case& c : cases) {
         const Options o = ParseOptions(c.args);
-        EXPECT_EQ(Fields(o.Display), std::tuple(c.windowed, c.scale, c.integerScale, c.filter))
+        EXPECT_EQ(Fields(o.Display),
+                  std::tuple(c.windowed, c.scale, c.integerScale, c.filter, c.vsync, c.path))
             << Joined(c.args);
         EXPECT_FALSE(o.Headless) << Joined(c.args);
     }
@@ -81,6 +87,9 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
         {{"--filter", "cubic"}, "--filter takes nearest or linear, not 'cubic'"},
         {{"--filter", "Linear"}, "--filter takes nearest or linear, not 'Linear'"},
         {{"--windowed", "--filter"}, "--filter needs a value"},
+        {{"--vsync"}, "--vsync needs a value"},
+        {{"--vsync", "1"}, "--vsync takes on or off, not '1'"},
+        {{"--renderer", "opengl"}, "--renderer takes auto, gpu or software, not 'opengl'"},
         {{"--integer-scale", "2"}, "unknown option '2'"},  // a switch takes no value
         {{"--windowed=yes"}, "unknown option '--windowed=yes'"},
         {{"--scale=2"}, "unknown option '--scale=2'"},
@@ -144,7 +153,8 @@ TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
 
     // Each one listed is read by the command line, with a value of the kind it names.
     const std::map<std::string, std::string> values = {
-        {"N", "1"}, {"HZ", "100"}, {"DIR", "."}, {"FILE", "f"}, {"F", "linear"}};
+        {"N", "1"},      {"HZ", "100"}, {"DIR", "."},     {"FILE", "f"},
+        {"F", "linear"}, {"V", "off"},  {"R", "software"}};
     for (const auto& [name, word] : help) {
         Args args{name};
         if (!word.empty()) {

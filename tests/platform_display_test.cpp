@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/error.h"
+#include "platform/frame_convert.h"
 #include "platform/headless/headless.h"
 #include "support/fixture_data.h"
 #include "support/surface_rows.h"
@@ -54,12 +56,46 @@ TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
     EXPECT_TRUE(s.images.FindPicture("later").Readied());  // ...and those loaded after at once
 
     EXPECT_EQ(s.DrawDot(), 'a');
-    s.draw.Present();
-    EXPECT_EQ(s.display.Presents, 1);
-    ASSERT_TRUE(s.display.LastFrame.has_value());
-    EXPECT_TRUE(std::equal(
-        s.display.LastFrame->Pixels().begin(), s.display.LastFrame->Pixels().end(),
-        s.draw.OffscreenSurface().Pixels().begin(), s.draw.OffscreenSurface().Pixels().end()));
+    // The screen keeps each frame as it was presented (from the second on by taking the
+    // surface's pixels in exchange), and that is the frame the drawing reports presented.
+    for (char letter : {'a', 'b'}) {
+        s.images.FindPicture("dot").DrawPattern(s.draw.OffscreenSurface(), 0, 0, 0);
+        if (letter == 'b')
+            s.images.FindPicture("later").DrawPattern(s.draw.OffscreenSurface(), 1, 0, 0);
+        const Surface drawn = s.draw.OffscreenSurface();
+        s.draw.Present();
+        ASSERT_TRUE(s.display.LastFrame.has_value());
+        EXPECT_TRUE(std::equal(drawn.Pixels().begin(), drawn.Pixels().end(),
+                               s.display.LastFrame->Pixels().begin(),
+                               s.display.LastFrame->Pixels().end()))
+            << letter;
+        EXPECT_EQ(&s.draw.PresentedFrame(), &*s.display.LastFrame);
+    }
+    EXPECT_EQ(s.display.Presents, 2);
+}
+
+TEST(Display, TheWindowsColoursAreTheScreenshotsForEveryPixelValue) {
+    // Every RGB565 value, at every start within a vector and with every length of tail:
+    // the fast forms give what the plain one gives, which is ToRgb's colour, opaque.
+    std::vector<Pixel> all(65536 + 40);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<Pixel>(i * 40503u);
+    for (std::size_t i = 0; i < 65536; ++i) all[i] = static_cast<Pixel>(i);
+    std::vector<std::uint32_t> fast(all.size()), plain(all.size());
+    ExpandRow(all.data(), fast.data(), all.size());
+    ExpandRowPlain(all.data(), plain.data(), all.size());
+    EXPECT_EQ(fast, plain);
+    for (std::size_t i = 0; i < 65536; ++i)
+        ASSERT_EQ(plain[i], 0xFF000000 | ToRgb(static_cast<Pixel>(i))) << i;
+    EXPECT_EQ(plain[0xFFFF], 0xFFFFFFFFu);  // white stays white
+    for (std::size_t start = 0; start < 17; ++start)
+        for (std::size_t count = 0; count < 40; ++count) {
+            std::vector<std::uint32_t> out(count + 2, 7);
+            ExpandRow(all.data() + 1000 + start, out.data() + 1, count);
+            EXPECT_EQ(out.front(), 7u);
+            EXPECT_EQ(out.back(), 7u) << start << " " << count;  // nothing written past the end
+            EXPECT_TRUE(std::equal(out.begin() + 1, out.end() - 1, plain.begin() + 1000 + start))
+                << start << " " << count;
+        }
 }
 
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {

@@ -16,9 +16,13 @@ bool HeadlessDisplay::Lost() {
     return lost;
 }
 
-void HeadlessDisplay::Present(const Surface& surface) {
+void HeadlessDisplay::Present(Surface& surface) {
     ++Presents;
-    LastFrame = surface;
+    if (LastFrame && LastFrame->Width() == surface.Width() &&
+        LastFrame->Height() == surface.Height())
+        LastFrame->Swap(surface);
+    else
+        LastFrame = surface;
 }
 
 int HeadlessAudio::AddWave(const Wave& wave) {

@@ -19,7 +19,10 @@ class HeadlessDisplay : public DisplayBackend {
     void Open(int width, int height) override;
     bool Lost() override;
     bool Restore() override { return Restorable; }
-    void Present(const Surface& surface) override;
+    // Keeps the frame by swapping pixels with the surface: the surface gets the frame
+    // before, which the next tick paints over.
+    void Present(Surface& surface) override;
+    const Surface* ShownFrame() const override { return LastFrame ? &*LastFrame : nullptr; }
 
     bool FailOpen = false;   // Open throws the display-mode error
     bool LoseNext = false;   // the next Lost() answers true once

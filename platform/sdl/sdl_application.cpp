@@ -71,6 +71,7 @@ bool Translate(const SDL_Event& e, SdlDisplay& display, SdlInput& input, AppEven
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
                     const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (!gained) display.ShowPending();
                     if (!input.SetFocus(gained)) return false;
                     event = {gained ? AppEvent::Kind::FocusGained : AppEvent::Kind::FocusLost, 0};
                     return true;
@@ -105,7 +106,6 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
     // SIGINT and SIGTERM are the program's own (they end the run with its outputs finished),
     // not a close of the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     events_ = std::make_unique<SdlSubsystem>(SDL_INIT_EVENTS);
     if (!events_->Ok()) throw GameError(std::string("Cannot start SDL: ") + SDL_GetError());
     video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);

@@ -1,15 +1,19 @@
 #include "platform/sdl/sdl_display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/error.h"
+#include "platform/frame_convert.h"
 #include "platform/sdl/scaling.h"
 
 namespace brizolan {
 
 namespace {
 
-constexpr int kBits = 16;  // the picture's depth, named in the error the player sees
+constexpr int kBits = 16;              // the picture's depth, named in the error the player sees
+constexpr int kAssumedRefreshHz = 60;  // when the display does not say
+constexpr std::uint64_t kWaitedUs = 1000;  // a present this long waited for a refresh
 
 // A window scale that fits on the desktop: a scale of 3 on a laptop's screen would put
 // most of the picture off screen.
@@ -21,16 +25,33 @@ int FittingScale(int scale, int width, int height) {
     return scale;
 }
 
-// The texture's pixel format: the surface's own (RGB565), which the graphics card converts
-// for nothing. SDL's software renderer converts while it scales, pixel by pixel, which is
-// several times slower than its scaling between equal formats; there the texture takes the
-// window's format and the surface is converted once as it is copied in.
-Uint32 TextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
-        return SDL_PIXELFORMAT_RGB565;
-    const Uint32 format = SDL_GetWindowPixelFormat(window);
-    return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_RGB565} : format;
+// An OpenGL that the processor draws: SDL counts it as accelerated, but scaling the frame
+// through it costs several milliseconds of a core per frame.
+bool SoftwareGl(const SDL_RendererInfo& info) {
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// The window's 32-bit formats that ExpandFrame writes as they are.
+bool Xrgb(const SDL_PixelFormat& f) {
+    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
+}
+
+// Fills the parts of the output outside dest with black.
+void FillBars(SDL_Surface* out, const Rect& d) {
+    const SDL_Rect bars[] = {{0, 0, out->w, d.Top},
+                             {0, d.Bottom, out->w, out->h - d.Bottom},
+                             {0, d.Top, d.Left, d.Height()},
+                             {d.Right, d.Top, out->w - d.Right, d.Height()}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, SDL_MapRGB(out->format, 0, 0, 0));
 }
 
 }  // namespace
@@ -51,33 +72,57 @@ void SdlDisplay::Open(int width, int height) {
     window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width * scale, height * scale, flags));
     if (!window_) throw failed;
-    // No vsync: the game paces its own ticks, and waiting for the retrace in Present would
-    // take that time from them.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (renderer_) textureFormat_ = TextureFormat(renderer_.get(), window_.get());
-    if (!renderer_ || !MakeTexture(width, height)) {
-        texture_.reset();
-        renderer_.reset();
-        window_.reset();
-        throw failed;
+    frameWidth_ = width;
+    frameHeight_ = height;
+    if (!UseGpu()) {
+        // The window's own pixels, written by the processor: never through a renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window_.get())) {
+            window_.reset();
+            throw failed;
+        }
     }
     // The game reads no text and no mouse.
     SDL_StopTextInput();
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderPresent(renderer_.get());
+    Redraw();
+}
+
+// The graphics card's renderer, where there is a card and it is asked for: with vsync it
+// waits for the display's refresh. Answers false for the software path.
+bool SdlDisplay::UseGpu() {
+    if (options_.Path == PresentPath::Software) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, options_.Vsync ? "1" : "0");
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (options_.Vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+    SDL_RendererInfo info;
+    const bool ok = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                    !(info.flags & SDL_RENDERER_SOFTWARE);
+    // A software OpenGL widens RGB565 by shifting, not exactly: where one is used all the
+    // same (--renderer gpu) the frame goes up widened already.
+    wideTexture_ = ok && SoftwareGl(info);
+    if (!ok || (options_.Path == PresentPath::Auto && wideTexture_) ||
+        !MakeTexture(frameWidth_, frameHeight_)) {
+        texture_.reset();
+        renderer_.reset();
+        return false;
+    }
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode;
+    const int hz = SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : kAssumedRefreshHz;
+    refreshUs_ = 1000000 / static_cast<std::uint64_t>(hz);
+    return true;
 }
 
 bool SdlDisplay::MakeTexture(int width, int height) {
-    texture_.reset(SDL_CreateTexture(renderer_.get(), textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                     width, height));
+    // The surface's own format: the graphics card widens it for nothing, exactly.
+    const Uint32 format = wideTexture_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
+    texture_.reset(
+        SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, width, height));
     filter_.reset();
-    shown_ = false;
-    if (!texture_) return false;
-    textureWidth_ = width;
-    textureHeight_ = height;
-    return true;
+    return texture_ != nullptr;
 }
 
 bool SdlDisplay::Lost() {
@@ -87,56 +132,157 @@ bool SdlDisplay::Lost() {
 }
 
 bool SdlDisplay::Restore() {
-    if (!renderer_) return false;
-    return MakeTexture(textureWidth_, textureHeight_);
+    if (!window_) return false;
+    if (!renderer_) return true;  // the window's own pixels are never lost
+    last_.reset();
+    return MakeTexture(frameWidth_, frameHeight_);
 }
 
-void SdlDisplay::Present(const Surface& surface) {
-    if (!renderer_) return;
-    if (!texture_ || surface.Width() != textureWidth_ || surface.Height() != textureHeight_) {
-        if (!MakeTexture(surface.Width(), surface.Height())) {
+void SdlDisplay::Present(Surface& surface) {
+    if (!window_) return;
+    if (surface.Width() != frameWidth_ || surface.Height() != frameHeight_) {
+        frameWidth_ = surface.Width();
+        frameHeight_ = surface.Height();
+        wide_.reset();
+        if (renderer_ && !MakeTexture(frameWidth_, frameHeight_)) {
             lost_ = true;
             return;
         }
     }
-    const int pitch = static_cast<int>(surface.Width() * sizeof(Pixel));
-    if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
-        SDL_UpdateTexture(texture_.get(), nullptr, surface.Row(0), pitch);
-    } else {
-        void* pixels = nullptr;
-        int texturePitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &texturePitch) != 0) return;
-        SDL_ConvertPixels(surface.Width(), surface.Height(), SDL_PIXELFORMAT_RGB565, surface.Row(0),
-                          pitch, textureFormat_, pixels, texturePitch);
-        SDL_UnlockTexture(texture_.get());
+    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height())
+        last_->Swap(surface);
+    else
+        last_ = surface;
+    if (!renderer_) {
+        DrawSoftware();
+        return;
     }
-    shown_ = true;
-    Draw();
+    if (wideTexture_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
+        ExpandFrame(*last_, pixels, pitch);
+        SDL_UnlockTexture(texture_.get());
+    } else {
+        SDL_UpdateTexture(texture_.get(), nullptr, last_->Row(0),
+                          static_cast<int>(last_->Width() * sizeof(Pixel)));
+    }
+    if (PresentDue())
+        DrawGpu();
+    else
+        pending_ = true;
 }
 
-void SdlDisplay::Draw() {
+void SdlDisplay::ShowPending() {
+    if (pending_) DrawGpu();
+}
+
+// With vsync, showing a frame waits for the display's next refresh. Ticks come more often
+// than refreshes (100 a second against 60, say), so a frame is shown only by the last tick
+// before a refresh: the wait then ends before the next tick is due, the ticks keep their
+// rate, and each refresh shows the newest tick's frame. The others are uploaded all the
+// same, so that Redraw has the newest.
+bool SdlDisplay::PresentDue() const {
+    if (!vsync_ || options_.TickRate <= 0 || lastRefreshUs_ == 0) return true;
+    const std::uint64_t now = NowUs();
+    const std::uint64_t since = now - lastRefreshUs_;
+    const std::uint64_t nextRefresh = lastRefreshUs_ + (since / refreshUs_ + 1) * refreshUs_;
+    const std::uint64_t tickUs = 1000000 / static_cast<std::uint64_t>(options_.TickRate);
+    return now + tickUs >= nextRefresh;
+}
+
+std::uint64_t SdlDisplay::NowUs() const {
+    const std::uint64_t ticks = SDL_GetPerformanceCounter();
+    const std::uint64_t rate = std::max<std::uint64_t>(1, SDL_GetPerformanceFrequency());
+    return ticks / rate * 1000000 + ticks % rate * 1000000 / rate;
+}
+
+void SdlDisplay::DrawGpu() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
-    const Rect dest =
-        LetterboxRect(outW, outH, textureWidth_, textureHeight_, options_.IntegerScale);
-    const ScaleFilter filter = ChooseFilter(options_, dest, textureWidth_, textureHeight_);
+    const Rect dest = LetterboxRect(outW, outH, frameWidth_, frameHeight_, options_.IntegerScale);
+    const ScaleFilter filter = ChooseFilter(options_, dest, frameWidth_, frameHeight_);
     if (filter != filter_) {
         SDL_SetTextureScaleMode(texture_.get(), filter == ScaleFilter::Nearest
                                                     ? SDL_ScaleModeNearest
                                                     : SDL_ScaleModeLinear);
         filter_ = filter;
     }
+    // Black only where the picture leaves bars: elsewhere it covers every output pixel.
+    if (dest.Left > 0 || dest.Top > 0 || dest.Right < outW || dest.Bottom < outH) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
     const SDL_Rect d{dest.Left, dest.Top, dest.Width(), dest.Height()};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &d);
+    // Notices over the frame are drawn here, after it, never into the game's surface.
+    const std::uint64_t before = NowUs();
     SDL_RenderPresent(renderer_.get());
+    pending_ = false;
+    if (vsync_) {
+        // A present that waited ended at a refresh. Where the display does not tell its
+        // rate (or tells it roughly) the period is learnt from the gaps between refreshes
+        // met one after another.
+        const std::uint64_t now = NowUs();
+        const std::uint64_t gap = now - lastRefreshUs_;
+        if (now - before > kWaitedUs && lastRefreshUs_ != 0 && gap > refreshUs_ / 2 &&
+            gap < refreshUs_ * 3 / 2)
+            refreshUs_ = (refreshUs_ * 7 + gap) / 8;
+        lastRefreshUs_ = now;
+    }
+}
+
+// The frame widened into the window's pixels: straight in where it is shown at its own
+// size, else widened once and scaled from there. Answers false when the window has none.
+bool SdlDisplay::DrawSoftware() {
+    SDL_Surface* out = SDL_GetWindowSurface(window_.get());
+    if (!out) return false;
+    if (!last_) {
+        SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window_.get());
+        return true;
+    }
+    const Rect dest =
+        LetterboxRect(out->w, out->h, frameWidth_, frameHeight_, options_.IntegerScale);
+    FillBars(out, dest);
+    const bool direct =
+        Xrgb(*out->format) && dest.Width() == frameWidth_ && dest.Height() == frameHeight_;
+    if (direct) {
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+        auto* origin = static_cast<std::uint8_t*>(out->pixels) + dest.Top * out->pitch +
+                       dest.Left * out->format->BytesPerPixel;
+        ExpandFrame(*last_, origin, out->pitch);
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    } else {
+        // In the window's format where ExpandFrame writes it, as the linear scaling wants
+        // one format on both sides; else in one that SDL's blit converts from.
+        const Uint32 format =
+            Xrgb(*out->format) ? out->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+        if (!wide_ || wide_->w != frameWidth_ || wide_->h != frameHeight_ ||
+            wide_->format->format != format)
+            wide_.reset(SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, format));
+        if (!wide_) return false;
+        ExpandFrame(*last_, wide_->pixels, wide_->pitch);
+        SDL_Rect d{dest.Left, dest.Top, dest.Width(), dest.Height()};
+        const bool linear =
+            ChooseFilter(options_, dest, frameWidth_, frameHeight_) == ScaleFilter::Linear;
+        if (!linear || !Xrgb(*out->format) ||
+            SDL_SoftStretchLinear(wide_.get(), nullptr, out, &d) != 0)
+            SDL_BlitScaled(wide_.get(), nullptr, out, &d);
+    }
+    // Notices over the frame are drawn here, after it, never into the game's surface.
+    SDL_UpdateWindowSurface(window_.get());
+    return true;
 }
 
 void SdlDisplay::Redraw() {
-    if (!renderer_) return;
-    if (texture_ && shown_) {
-        Draw();
+    if (!window_) return;
+    if (!renderer_) {
+        DrawSoftware();
+        return;
+    }
+    if (texture_ && last_) {
+        DrawGpu();
         return;
     }
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);

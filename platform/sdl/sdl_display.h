@@ -1,5 +1,6 @@
 #pragma once
 // The screen: one window on the desktop's own mode, the 800 x 600 picture scaled into it.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,11 @@ class SdlDisplay : public DisplayBackend {
     void Open(int width, int height) override;
     bool Lost() override;
     bool Restore() override;
-    void Present(const Surface& surface) override;
+    // Through the graphics card: the frame goes up as it is (RGB565) and the card widens and
+    // scales it. Otherwise it is widened straight into the window's pixels. Either way the
+    // surface's pixels are kept by swapping, for Redraw and for screenshots.
+    void Present(Surface& surface) override;
+    const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
     void ShowCursor(bool show) override;
 
     // Between full screen and a window (Alt+Enter, F11).
@@ -27,13 +32,23 @@ class SdlDisplay : public DisplayBackend {
     // Draws the last frame again, after the window was uncovered or resized: while the game
     // is not active no tick presents, and the window would stay garbled.
     void Redraw();
+    // Shows the newest frame if the wait for the refresh left it unshown: the game stops
+    // ticking when it loses the focus, and its window holds the last tick's frame.
+    void ShowPending();
     // Leaves full screen, so that a message box is not hidden behind the window.
     void LeaveFullScreen();
     SDL_Window* Window() const { return window_.get(); }
+    // Whether frames go through the graphics card, and whether they wait for its refresh.
+    bool OnGpu() const { return renderer_ != nullptr; }
+    bool Vsync() const { return vsync_; }
 
   private:
+    bool UseGpu();
     bool MakeTexture(int width, int height);
-    void Draw();
+    void DrawGpu();
+    bool DrawSoftware();
+    bool PresentDue() const;
+    std::uint64_t NowUs() const;
 
     DisplayOptions options_;
     std::string title_;
@@ -42,12 +57,18 @@ class SdlDisplay : public DisplayBackend {
     WindowPtr window_;
     RendererPtr renderer_;
     TexturePtr texture_;
-    Uint32 textureFormat_ = SDL_PIXELFORMAT_RGB565;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    SurfacePtr wide_;  // software, scaled: the frame widened, before it is scaled
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     bool lost_ = false;
-    bool shown_ = false;                 // a frame is in the texture
+    std::optional<Surface> last_;        // the frame presented last
     std::optional<ScaleFilter> filter_;  // the texture's filter now
+    bool vsync_ = false;
+    bool pending_ = false;
+    bool wideTexture_ = false;  // the texture holds the frame widened (0xAARRGGBB)  // the newest
+                                // frame is uploaded but not shown yet
+    std::uint64_t refreshUs_ = 0;      // the display's refresh period
+    std::uint64_t lastRefreshUs_ = 0;  // when the last wait for a refresh ended; 0: none yet
 };
 
 }  // namespace brizolan

@@ -220,8 +220,8 @@ rmse() {
 
 # The part GEOMETRY (WxH+X+Y) of the window's SHOT is the headless FRAME, and all around it
 # is black. exact:
-# a pixel of each block of a whole scale is the frame's pixel (but for the rounding of
-# 16-bit colour); close: both brought down to 200 x 150, where the blending of a scale no
+# a pixel of each block of a whole scale is the frame's pixel, colour for colour (the
+# window widens RGB565 as the screenshot does, by bit replication); close: both brought down to 200 x 150, where the blending of a scale no
 # longer shows, the picture is the frame (two frames that differ only in a menu's lines
 # are ten times as far apart there).
 expect_picture() {
@@ -233,8 +233,8 @@ expect_picture() {
     if [ "$how" = exact ]; then
         picture_part "$shot" "$geometry" "$work/part.png"
         local apart
-        apart=$(pixels_apart "$work/part.png" "$frame" 3)
-        [ "$apart" -le 240 ] || fail "$name: the picture at $geometry is $apart pixels from the headless frame"
+        apart=$(pixels_apart "$work/part.png" "$frame" 0)
+        [ "$apart" = 0 ] || fail "$name: the picture at $geometry is $apart pixels from the headless frame"
     else
         convert "$shot" -crop "$geometry" +repage -resize '200x150!' "$work/part.png"
         convert "$frame" -resize '200x150!' "$work/frame.png"

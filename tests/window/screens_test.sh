@@ -79,15 +79,15 @@ awk '/^focus lost$/ { lost = 1; next }
      END { exit bad }' "$record" >&2 || fail "the ticks around the lost focus"
 
 # What the window showed in each pause is the headless frame at that point of the run,
-# pixel for pixel but for the rounding of 16-bit colour; and the shots differ from one
+# pixel for pixel and colour for colour; and the shots differ from one
 # another, so the comparison can tell.
 render_recording screens
 for i in "${!shots[@]}"; do
     n=$((i + 1))
     shot=$work/screens.window-$n.png headless=$work/screens.headless-$n.png
     [ "$(identify -format %wx%h "$shot")" = 800x600 ] || fail "the shot of ${shots[$i]} is not 800x600"
-    apart=$(pixels_apart "$shot" "$headless")
-    [ "$apart" -le 240 ] || fail "${shots[$i]}: $apart pixels differ from the headless frame (see $shot)"
+    apart=$(pixels_apart "$shot" "$headless" 0)
+    [ "$apart" = 0 ] || fail "${shots[$i]}: $apart pixels differ from the headless frame (see $shot)"
     if [ "$n" -gt 1 ]; then
         [ "$(pixels_apart "$shot" "$work/screens.window-$((n - 1)).png")" -gt 10000 ] ||
             fail "${shots[$i]} looks like ${shots[$((i - 1))]}"

@@ -1,0 +1,102 @@
+#include "platform/frame_convert.h"
+
+#include <immintrin.h>
+
+namespace brizolan {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+// The fields widened in 16-bit lanes, R8 = r5 << 3 | r5 >> 2 and so on, put together as
+// the lanes 0xFFRR and 0xGGBB, then interleaved into 0xFFRRGGBB.
+inline void WidenSse2(__m128i p, __m128i& low, __m128i& high) {
+    const __m128i r = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi16(0xF8)),
+                                   _mm_srli_epi16(p, 13));
+    const __m128i g = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(p, 3), _mm_set1_epi16(0xFC)),
+                                   _mm_and_si128(_mm_srli_epi16(p, 9), _mm_set1_epi16(0x03)));
+    const __m128i b = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(p, 3), _mm_set1_epi16(0xF8)),
+                                   _mm_and_si128(_mm_srli_epi16(p, 2), _mm_set1_epi16(0x07)));
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+    const __m128i ar = _mm_or_si128(r, _mm_set1_epi16(static_cast<short>(0xFF00)));
+    low = _mm_unpacklo_epi16(gb, ar);
+    high = _mm_unpackhi_epi16(gb, ar);
+}
+
+void ExpandSse2(const Pixel* source, std::uint32_t* target, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i low, high;
+        WidenSse2(p, low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 4), high);
+    }
+    ExpandRowPlain(source + i, target + i, count - i);
+}
+
+#define BRIZOLAN_AVX2 __attribute__((target("avx2")))
+
+// The same as WidenSse2 on sixteen pixels; each interleave works within a 128-bit half.
+BRIZOLAN_AVX2 inline void WidenAvx2(__m256i p, __m256i& low, __m256i& high) {
+    const __m256i r =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p, 8), _mm256_set1_epi16(0xF8)),
+                        _mm256_srli_epi16(p, 13));
+    const __m256i g =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p, 3), _mm256_set1_epi16(0xFC)),
+                        _mm256_and_si256(_mm256_srli_epi16(p, 9), _mm256_set1_epi16(0x03)));
+    const __m256i b =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 3), _mm256_set1_epi16(0xF8)),
+                        _mm256_and_si256(_mm256_srli_epi16(p, 2), _mm256_set1_epi16(0x07)));
+    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+    const __m256i ar = _mm256_or_si256(r, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+    low = _mm256_unpacklo_epi16(gb, ar);
+    high = _mm256_unpackhi_epi16(gb, ar);
+}
+
+// Sixteen pixels at a time; the halves of the two interleaved results are put back in the
+// pixels' order before they are stored.
+BRIZOLAN_AVX2 void ExpandAvx2(const Pixel* source, std::uint32_t* target, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        __m256i low, high;
+        WidenAvx2(p, low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i + 8),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    ExpandSse2(source + i, target + i, count - i);
+}
+
+using ExpandFunction = void (*)(const Pixel*, std::uint32_t*, std::size_t);
+
+ExpandFunction Chosen() {
+    static const ExpandFunction chosen = __builtin_cpu_supports("avx2") ? ExpandAvx2 : ExpandSse2;
+    return chosen;
+}
+
+}  // namespace
+
+void ExpandRowPlain(const Pixel* source, std::uint32_t* target, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) target[i] = kOpaque | ToRgb(source[i]);
+}
+
+void ExpandRow(const Pixel* source, std::uint32_t* target, std::size_t count) {
+    Chosen()(source, target, count);
+}
+
+bool ExpandUsesAvx2() {
+    return Chosen() == ExpandAvx2;
+}
+
+void ExpandFrame(const Surface& surface, void* target, int pitch) {
+    auto* row = static_cast<std::uint8_t*>(target);
+    const ExpandFunction expand = Chosen();
+    for (int y = 0; y < surface.Height(); ++y, row += pitch)
+        expand(surface.Row(y), reinterpret_cast<std::uint32_t*>(row),
+               static_cast<std::size_t>(surface.Width()));
+}
+
+}  // namespace brizolan

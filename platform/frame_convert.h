@@ -1,0 +1,23 @@
+#pragma once
+// The frame widened from the surface's RGB565 to the 32-bit colour of a window (0xAARRGGBB,
+// alpha opaque), each field by bit replication as ToRgb does: white stays white and every
+// colour is exactly the one a screenshot of the frame holds.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/surface.h"
+
+namespace brizolan {
+
+// Widens count pixels of one row. Uses AVX2 where the processor has it (chosen once, at
+// the first call), SSE2 otherwise; the results are the same.
+void ExpandRow(const Pixel* source, std::uint32_t* target, std::size_t count);
+// The same, one plain pixel at a time: the reference the fast forms are held to.
+void ExpandRowPlain(const Pixel* source, std::uint32_t* target, std::size_t count);
+// Whether ExpandRow takes the AVX2 form on this processor.
+bool ExpandUsesAvx2();
+
+// Widens the whole surface into rows of pitch bytes at target.
+void ExpandFrame(const Surface& surface, void* target, int pitch);
+
+}  // namespace brizolan
