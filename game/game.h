@@ -33,9 +33,17 @@ struct GameContext {
     int ClientWidth = 150;             // the window's width; it has no border
     // Closes the game window, which ends the program.
     std::function<void()> Close;
+    // The pictures an obstacle asks for by name, several times each in every tick.
+    struct ObstaclePictures {
+        RememberedPicture Strom1{"strom1"}, Strom1Deform{"strom1_deform"}, Strom2{"strom2"},
+            Strom2Deform{"strom2_deform"}, Kachna{"kachna"}, KachnaMrtva{"kachna_mrtva"};
+    } Obstacles;
 
     TPictureCollectionItem& FindPicture(std::string_view name) const {
         return ImageList.FindPicture(name);
+    }
+    TPictureCollectionItem& FindPicture(const RememberedPicture& picture) const {
+        return picture.In(ImageList);
     }
     void PlaySound(std::string_view name) { WaveList.PlaySound(WaveList.FindSound(name)); }
     void StopSound(std::string_view name) { WaveList.StopSound(WaveList.FindSound(name)); }

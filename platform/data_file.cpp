@@ -1,5 +1,11 @@
 #include "platform/data_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -164,21 +170,40 @@ std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    const GameError cannot("Cannot open file " + path);
     // A folder, a pipe or a device of that name is no data file: it would fail on the first
     // read, block, or never end.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw GameError("Cannot open file " + path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GameError("Cannot open file " + path);
-    try {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (in.bad()) throw GameError("Cannot open file " + path);
-        return bytes;
-    } catch (const std::ios_base::failure&) {
-        // The stream reports a failed read (an I/O error) by throwing.
-        throw GameError("Cannot open file " + path);
+    if (!std::filesystem::is_regular_file(path, ec)) throw cannot;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw cannot;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot;
+    // Read at the size the file has, in as few reads as the system allows; a file that grows
+    // meanwhile is read on to its end.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+    auto readSome = [&](std::uint8_t* into, std::size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(fd, into, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw cannot;
+        }
+    };
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = readSome(bytes.data() + got, bytes.size() - got);
+        if (n == 0) break;  // it shrank
+        got += n;
     }
+    bytes.resize(got);
+    std::uint8_t more[4096];
+    while (const std::size_t n = readSome(more, sizeof more))
+        bytes.insert(bytes.end(), more, more + n);
+    return bytes;
 }
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -525,6 +525,13 @@ void TDXImageList::Add(std::unique_ptr<TPictureCollectionItem> item) {
     if (ready_) item->Ready();
     Index(item->Name, item.get());
     items_.push_back(std::move(item));
+    Changed();
+}
+
+void TDXImageList::Changed() {
+    // One count for all lists, so that a version never repeats on another list either.
+    static std::atomic<std::uint64_t> versions{0};
+    version_ = ++versions;
 }
 
 std::size_t TDXImageList::SlotOf(std::size_t hash) const {
@@ -560,6 +567,7 @@ void TDXImageList::Clear() {
     slots_.clear();
     used_ = 0;
     items_.clear();
+    Changed();
 }
 
 TPictureCollectionItem* TDXImageList::TryFindPicture(std::string_view name) const {

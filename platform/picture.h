@@ -128,6 +128,9 @@ class TDXImageList {
 
     std::size_t Count() const { return items_.size(); }
     TPictureCollectionItem& Item(std::size_t i) const { return *items_[i]; }
+    // Changes whenever items are added or taken away; no two lists, or states of one list,
+    // share a version.
+    std::uint64_t Version() const { return version_; }
 
   private:
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
@@ -143,7 +146,29 @@ class TDXImageList {
     std::size_t used_ = 0;
     std::size_t SlotOf(std::size_t hash) const;
     void Index(const std::string& name, TPictureCollectionItem* item);
+    void Changed();
     bool ready_ = false;
+    std::uint64_t version_ = 0;
+};
+
+// A name that a move step looks for many times a tick, looked up once for each version of
+// the list: FindPicture at the same moments as ever (throwing as it does when the name is
+// missing), without its hashing every time.
+class RememberedPicture {
+  public:
+    explicit RememberedPicture(std::string_view name) : name_(name) {}
+    TPictureCollectionItem& In(const TDXImageList& list) const {
+        if (!item_ || version_ != list.Version()) {
+            item_ = &list.FindPicture(name_);
+            version_ = list.Version();
+        }
+        return *item_;
+    }
+
+  private:
+    std::string_view name_;
+    mutable TPictureCollectionItem* item_ = nullptr;
+    mutable std::uint64_t version_ = 0;
 };
 
 // Turns a stored record into an item (decoding its PNG); throws "Invalid stream format".

@@ -33,6 +33,10 @@ class TSprite {
     // (Trunc(X), Trunc(Y)) with the size Width x Height.
     virtual Rect BoxRect() const;
     virtual bool TestHit(TSprite& other);
+    // Whether HandleCollision does anything with the other sprite. CheckCollisions spares
+    // the pixel tests of those it does not heed and neither calls nor counts them (a tree's
+    // handler heeds only the plane; its scan met every other obstacle it overlapped).
+    virtual bool Heeds(const TSprite&) const { return true; }
     // Whether DrawSelf paints every pixel of the area with opaque pixels of its own. The
     // engine then leaves out the painting of every sprite beneath and the clear before it;
     // it trusts the answer only of a sprite whose last DrawSelf went through its class's
@@ -52,8 +56,8 @@ class TSprite {
     bool Dead() const { return dead_; }
     // Marks the sprite for the next RemoveDead; a second call does nothing.
     void MarkDead();
-    // Calls HandleCollision for every collidable sprite that touches this one, and answers
-    // their number.
+    // Calls HandleCollision for every collidable sprite that touches this one (and that it
+    // heeds), and answers their number.
     int CheckCollisions();
 
     TDXSpriteEngine& Engine() const { return engine_; }

@@ -24,6 +24,8 @@ class TStromSprite : public TImageSprite {
   public:
     TStromSprite(TDXSpriteEngine& engine, GameContext& game) : TImageSprite(engine), game_(game) {}
     void HandleCollision(TSprite& other, bool& done) override;
+    // The handler acts on the plane alone.
+    bool Heeds(const TSprite& other) const override;
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TStromSprite"; }
 

@@ -22,27 +22,30 @@ void TStromSprite::MoveStep(int MoveCount) {
     GameState& s = game_.State;
     TImageSprite::MoveStep(MoveCount);
     PixelExact = true;
-    auto showing = [&](const char* name) { return PictureItem == &game_.FindPicture(name); };
+    const GameContext::ObstaclePictures& p = game_.Obstacles;
+    auto showing = [&](const RememberedPicture& picture) {
+        return PictureItem == &game_.FindPicture(picture);
+    };
     const int height = game_.DXDraw.SurfaceHeight();
 
     // Falling.
     if (s.Crashed == 0 && s.Screen == ScreenPlaying) {
-        if (showing("strom1_deform")) {
+        if (showing(p.Strom1Deform)) {
             Y += kTreeFall;
             if (Y > height) MarkDead();
         }
-        if (showing("kachna_mrtva")) {
+        if (showing(p.KachnaMrtva)) {
             Y += kTreeFall;
             if (Y > height) MarkDead();
         }
-        if (showing("strom1")) Y += kTreeFall;
-        if (s.Level > 1 && showing("strom2")) Y += kTreeFall;
+        if (showing(p.Strom1)) Y += kTreeFall;
+        if (s.Level > 1 && showing(p.Strom2)) Y += kTreeFall;
     }
 
     // Ducks, which fly on after a crash.
     if (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed) {
-        if (showing("kachna_mrtva")) SetZ(kDeadDuckZ);
-        if (showing("kachna") && s.Level > 2) {
+        if (showing(p.KachnaMrtva)) SetZ(kDeadDuckZ);
+        if (showing(p.Kachna) && s.Level > 2) {
             Y += kDuckFall;
             if (s.Crashed == 0 && Y > 0 && s.PlaneY > Y) {
                 // Level / 10 is a fraction, added in extended precision.
@@ -57,9 +60,9 @@ void TStromSprite::MoveStep(int MoveCount) {
     if (s.SpawnCount < s.Level * kQuotaPerLevel && Y > height) {
         s.SpawnCount += 1;
         X = game_.Random(game_.ClientWidth - PictureItem->ItemWidth());
-        if (showing("strom1") || showing("strom2"))
+        if (showing(p.Strom1) || showing(p.Strom2))
             Y = kTreeReentry;
-        else if (showing("kachna"))
+        else if (showing(p.Kachna))
             Y = kDuckReentry;
     }
 
@@ -73,32 +76,39 @@ void TStromSprite::MoveStep(int MoveCount) {
     if (s.LevelCleared) {
         X = game_.Random(game_.ClientWidth - PictureItem->ItemWidth());
         const int level = std::min(s.Level, kLastReseedLevel);
-        if (showing("strom1") || showing("strom2"))
+        if (showing(p.Strom1) || showing(p.Strom2))
             Y = game_.Random(1100 - 100 * level) + 100 * level - 1500;
-        else if (showing("kachna"))
+        else if (showing(p.Kachna))
             Y = game_.Random(1100 - 100 * level) + 100 * level - 1800;
     }
 
     CheckCollisions();
 }
 
+bool TStromSprite::Heeds(const TSprite& other) const {
+    return dynamic_cast<const TLetadloSprite*>(&other) != nullptr;
+}
+
 void TStromSprite::HandleCollision(TSprite& other, bool& done) {
     GameState& s = game_.State;
     auto* plane = dynamic_cast<TLetadloSprite*>(&other);
     if (s.Crashed == 0 && plane) {
-        auto showing = [&](const char* name) { return PictureItem == &game_.FindPicture(name); };
-        if (showing("strom1")) {
-            PictureItem = &game_.FindPicture("strom1_deform");
+        const GameContext::ObstaclePictures& p = game_.Obstacles;
+        auto showing = [&](const RememberedPicture& picture) {
+            return PictureItem == &game_.FindPicture(picture);
+        };
+        if (showing(p.Strom1)) {
+            PictureItem = &game_.FindPicture(p.Strom1Deform);
             s.Health -= 1;
             game_.StopSound("motor");
             game_.PlaySound("motor_ponarazu");
         }
-        if (showing("strom2")) {
-            PictureItem = &game_.FindPicture("strom2_deform");
+        if (showing(p.Strom2)) {
+            PictureItem = &game_.FindPicture(p.Strom2Deform);
             s.Health -= 3;
         }
-        if (showing("kachna")) {
-            PictureItem = &game_.FindPicture("kachna_mrtva");
+        if (showing(p.Kachna)) {
+            PictureItem = &game_.FindPicture(p.KachnaMrtva);
             s.Health -= 2;
             game_.PlaySound("husa");
         }

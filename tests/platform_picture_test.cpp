@@ -290,6 +290,20 @@ TEST(PictureList, FindsNamesWithoutRegardToCaseAndTheLastLoadedWins) {
     }
 }
 
+TEST(PictureList, ARememberedNameFollowsTheListAsFindPictureWould) {
+    TDXImageList list, other;
+    const RememberedPicture tree("strom1");
+    EXPECT_EQ(Message([&] { tree.In(list); }), "Image 'strom1' not found");
+    list.Add(Record("Strom1", PictureFromRows({"a"})));
+    EXPECT_EQ(&tree.In(list), &list.Item(0));
+    list.Add(Record("STROM1", PictureFromRows({"b"})));  // the last loaded wins
+    EXPECT_EQ(&tree.In(list), &list.Item(1));
+    other.Add(Record("strom1", PictureFromRows({"c"})));  // asked of another list
+    EXPECT_EQ(&tree.In(other), &other.Item(0));
+    list.Clear();
+    EXPECT_EQ(Message([&] { tree.In(list); }), "Image 'strom1' not found");
+}
+
 TEST(Surface, ClearSurfaceFillsEveryPixelWithTheRawValue) {
     Surface surface = SurfaceFromRows({"abc", "def"});
     ClearSurface(surface, LetterPixel('g'));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/sprite_engine.h"
@@ -31,10 +32,16 @@ class Probe : public TImageSprite {
         log_.push_back("hit " + std::to_string(other.Id()) + (done ? " done" : ""));
         if (onCollision) onCollision();
     }
-    bool TestHit(TSprite& other) override { return hits && TImageSprite::TestHit(other); }
+    bool TestHit(TSprite& other) override {
+        ++tests;
+        return hits && TImageSprite::TestHit(other);
+    }
+    bool Heeds(const TSprite& other) const override { return !heeds || heeds(other); }
 
     std::function<void()> onMove, onCollision;
+    std::function<bool(const TSprite&)> heeds;  // unset: every sprite
     bool hits = true;
+    int tests = 0;  // TestHit calls
 
   private:
     std::vector<std::string>& log_;
@@ -359,6 +366,19 @@ TEST(SpriteCollisions, EveryTouchingSpriteGetsItsOwnCallAndTheScanIsNeverCutShor
     Probe& quiet = dynamic_cast<Probe&>(s.engine.MoveOrder(2));
     EXPECT_EQ(quiet.CheckCollisions(), 0);  // nor does one that is not collidable
     EXPECT_TRUE(s.log.empty());
+}
+
+TEST(SpriteCollisions, SpritesTheAskerDoesNotHeedAreNeitherTestedNorCalledNorCounted) {
+    Scene s;
+    Probe& asker = s.Make(0, {0, 0, 10, 10});
+    Probe& first = s.Make(0, {5, 5, 15, 15});
+    Probe& heeded = s.Make(0, {2, 2, 8, 8});
+    Probe& last = s.Make(0, {0, 0, 10, 10});
+    asker.heeds = [&](const TSprite& other) { return &other == &heeded; };
+    EXPECT_EQ(asker.CheckCollisions(), 1);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"hit 2"}));
+    EXPECT_EQ(asker.tests, 1);
+    EXPECT_EQ(std::tuple(first.tests, heeded.tests, last.tests), std::tuple(0, 1, 0));
 }
 
 TEST(SpriteCollisions, BackgroundSpritesAreNeverMet) {
