@@ -1,6 +1,7 @@
 // PNG payloads through libpng's simplified API, read from and written to memory.
 #include <png.h>
 
+#include <bit>
 #include <memory>
 
 #include "platform/codec.h"
@@ -20,6 +21,20 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
         image.height > kMaxPictureSide ||
         std::int64_t{image.width} * image.height > kMaxPicturePixels)
         throw GameError(kInvalidStreamFormat);
+    StoredPicture picture;
+    picture.Width = static_cast<int>(image.width);
+    picture.Height = static_cast<int>(image.height);
+    picture.Rgb.resize(static_cast<std::size_t>(picture.Width) * picture.Height);
+    if (!(image.format & PNG_FORMAT_FLAG_ALPHA)) {
+        // Without alpha, straight into the stored colours: B, G, R and an opaque alpha in
+        // memory are 0xFFRRGGBB, whose alpha is taken off after.
+        static_assert(std::endian::native == std::endian::little);
+        image.format = PNG_FORMAT_BGRA;
+        if (!png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr))
+            throw GameError(kInvalidStreamFormat);
+        for (std::uint32_t& p : picture.Rgb) p &= 0xFFFFFF;
+        return picture;
+    }
     image.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
     // Alpha, where a file has it, is composited over black: the game keys one colour out
@@ -27,10 +42,6 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     png_color black{0, 0, 0};
     if (!png_image_finish_read(&image, &black, rgb.data(), 0, nullptr))
         throw GameError(kInvalidStreamFormat);
-    StoredPicture picture;
-    picture.Width = static_cast<int>(image.width);
-    picture.Height = static_cast<int>(image.height);
-    picture.Rgb.resize(static_cast<std::size_t>(picture.Width) * picture.Height);
     for (std::size_t i = 0; i < picture.Rgb.size(); ++i)
         picture.Rgb[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
                          static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];

@@ -98,10 +98,7 @@ bool SdlDisplay::UseGpu() {
     SDL_RendererInfo info;
     const bool ok = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                     !(info.flags & SDL_RENDERER_SOFTWARE);
-    // A software OpenGL widens RGB565 by shifting, not exactly: where one is used all the
-    // same (--renderer gpu) the frame goes up widened already.
-    wideTexture_ = ok && SoftwareGl(info);
-    if (!ok || (options_.Path == PresentPath::Auto && wideTexture_) ||
+    if (!ok || (options_.Path == PresentPath::Auto && SoftwareGl(info)) ||
         !MakeTexture(frameWidth_, frameHeight_)) {
         texture_.reset();
         renderer_.reset();
@@ -117,10 +114,11 @@ bool SdlDisplay::UseGpu() {
 }
 
 bool SdlDisplay::MakeTexture(int width, int height) {
-    // The surface's own format: the graphics card widens it for nothing, exactly.
-    const Uint32 format = wideTexture_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
-    texture_.reset(
-        SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, width, height));
+    // The frame goes up widened by us: a graphics card widens RGB565 as a fraction
+    // (v / 31, 24 for 3 where bit replication gives 25) and a software OpenGL by shifting
+    // (80 for 81), either way not the colours the frame has.
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height));
     filter_.reset();
     return texture_ != nullptr;
 }
@@ -157,16 +155,11 @@ void SdlDisplay::Present(Surface& surface) {
         DrawSoftware();
         return;
     }
-    if (wideTexture_) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-        ExpandFrame(*last_, pixels, pitch);
-        SDL_UnlockTexture(texture_.get());
-    } else {
-        SDL_UpdateTexture(texture_.get(), nullptr, last_->Row(0),
-                          static_cast<int>(last_->Width() * sizeof(Pixel)));
-    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
+    ExpandFrame(*last_, pixels, pitch);
+    SDL_UnlockTexture(texture_.get());
     if (PresentDue())
         DrawGpu();
     else

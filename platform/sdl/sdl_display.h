@@ -18,8 +18,8 @@ class SdlDisplay : public DisplayBackend {
     void Open(int width, int height) override;
     bool Lost() override;
     bool Restore() override;
-    // Through the graphics card: the frame goes up as it is (RGB565) and the card widens and
-    // scales it. Otherwise it is widened straight into the window's pixels. Either way the
+    // Through the graphics card: the frame goes up widened into a texture, which the card
+    // scales. Otherwise it is widened straight into the window's pixels. Either way the
     // surface's pixels are kept by swapping, for Redraw and for screenshots.
     void Present(Surface& surface) override;
     const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
