@@ -271,7 +271,7 @@ inline T Mix565(T src, T dst, T a) {
 
 // Mixes a row of source pixels into the surface with weight a of 32 for the source, leaving
 // the surface pixels where keep is all ones.
-inline void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
+void BlendRowSse2(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
     int i = 0;
     const PixelLanes weight = PixelLanes{} + a;
     for (; i + kLanes <= n; i += kLanes) {
@@ -280,6 +280,38 @@ inline void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixe
     }
     for (; i < n; ++i)
         if (!keep[i]) to[i] = static_cast<Pixel>(Mix565<unsigned>(src[i], to[i], a));
+}
+
+// The same mix on sixteen pixels at a time, for processors with AVX2 (chosen at run time:
+// the build stays plain x86-64); the rest of the row goes as above.
+using WideLanes = Pixel __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void BlendRowAvx2(Pixel* to, const Pixel* src, const Pixel* keep,
+                                                  int n, Pixel a) {
+    int i = 0;
+    const WideLanes weight = WideLanes{} + a,
+                    rest = WideLanes{} + static_cast<Pixel>(kFullWeight - a);
+    for (; i + 16 <= n; i += 16) {
+        WideLanes d, k, s;
+        std::memcpy(&d, to + i, sizeof d);
+        std::memcpy(&k, keep + i, sizeof k);
+        std::memcpy(&s, src + i, sizeof s);
+        const WideLanes red = ((s >> 11) * weight + (d >> 11) * rest) >> 5;
+        const WideLanes green = (((s >> 5) & 0x3F) * weight + ((d >> 5) & 0x3F) * rest) >> 5;
+        const WideLanes blue = ((s & 0x1F) * weight + (d & 0x1F) * rest) >> 5;
+        const WideLanes mixed = (red << 11) | (green << 5) | blue;
+        const WideLanes out = (mixed & ~k) | (d & k);
+        std::memcpy(to + i, &out, sizeof out);
+    }
+    BlendRowSse2(to + i, src + i, keep + i, n - i, a);
+}
+
+using BlendRowFunction = void (*)(Pixel*, const Pixel*, const Pixel*, int, Pixel);
+
+void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
+    static const BlendRowFunction chosen =
+        __builtin_cpu_supports("avx2") ? BlendRowAvx2 : BlendRowSse2;
+    chosen(to, src, keep, n, a);
 }
 
 }  // namespace
