@@ -35,6 +35,26 @@ ROWS = [
     ("Start-up, process start to end after first frame", "start_up/process", None, None, ("time", 150_000)),
 ]
 
+# The second round's goals, each a ratio in one run: (what, benchmark, reference, most).
+# The reference is "memcpy" (copy_surface/floor, one memcpy of the frame) or a benchmark of
+# the old path; most is the largest ratio the goal allows (None: shown only).
+RATIOS = [
+    ("Program's tick (headless), main menu", "program_tick/main_menu", "memcpy", 1.5),
+    ("Program's tick (headless), mission level 1 in flight", "program_tick/mission_1_flight", "memcpy", 1.5),
+    ("Program's tick (headless), mission level 5", "program_tick/mission_5_busiest", "memcpy", 2.0),
+    ("Program's tick (headless), the crash", "program_tick/crash", "memcpy", 2.0),
+    ("Program's tick, main menu, against the old path", "program_tick/main_menu", "program_tick/main_menu/old", None),
+    ("Program's tick, mission level 5, against the old path", "program_tick/mission_5_busiest", "program_tick/mission_5_busiest/old", None),
+    ("Frame tick, main menu", "frame_tick/main_menu", "memcpy", 1.3),
+    ("Frame tick, mission level 1 in flight", "frame_tick/mission_1_flight", "memcpy", 1.3),
+    ("Frame tick, mission level 5 with clouds", "frame_tick/mission_5_busiest", "memcpy", 1.8),
+    ("Frame tick, the crash", "frame_tick/crash", "memcpy", 1.8),
+    ("Widening the frame to 32 bits, against SDL_ConvertPixels", "expand_frame/ours", "expand_frame/sdl", None),
+    ("Widening the frame to 32 bits, against memcpy", "expand_frame/ours", "memcpy", None),
+    ("Present in a window, software way, against the old path (wall)", "present_window/software", "present_window/old", None),
+    ("Present in a window, graphics-card way on llvmpipe, against the old path (wall)", "present_window/gpu", "present_window/old", None),
+]
+
 UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 
@@ -44,8 +64,9 @@ def medians(results):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         name = b.get("run_name", b["name"])
-        if name.endswith("/real_time"):
-            name = name[: -len("/real_time")]
+        for suffix in ("/real_time", "/process_time"):
+            if name.endswith(suffix):
+                name = name[: -len(suffix)]
         # A run without repetitions has no aggregates: its one figure stands.
         if b.get("run_type") == "aggregate" or name not in found:
             found[name] = b
@@ -108,6 +129,28 @@ def main():
     allocs = [found[n].get("allocs") for n in found if n.startswith("frame_tick/")]
     if allocs and all(a is not None for a in allocs):
         print(f"\nAllocations per frame tick, most of any scene: {max(allocs):g}.")
+
+    print("\n| Goal | Ours | Reference | Ratio | At most | Met |")
+    print("|---|---:|---:|---:|---:|---|")
+    for label, ours, reference, most in RATIOS:
+        o = time_us(ours)
+        r = time_us("copy_surface/floor" if reference == "memcpy" else reference)
+        if o is None or r is None:
+            continue
+        ratio = o / r
+        met = "" if most is None else ("yes" if ratio <= most else "**no**")
+        name = "memcpy" if reference == "memcpy" else f"{show(r)}"
+        print(f"| {label} | {show(o)} | {name if reference != 'memcpy' else show(r) + ' (memcpy)'} | "
+              f"{ratio:.2f} | {'' if most is None else f'{most:g}'} | {met} |")
+    for name in ("present_window/software", "present_window/gpu", "present_window/old"):
+        b = found.get(name)
+        if b is None or b.get("error_occurred"):
+            continue
+        scale = UNIT[b["time_unit"]]
+        wall, cpu = b["real_time"] * scale, b["cpu_time"] * scale
+        goal = " (goal: ≤ 1 ms each)" if name == "present_window/software" else ""
+        print(f"\n{name}: {show(wall)} of wall time, {show(cpu)} of the process's CPU per frame{goal}")
+
     context = results.get("context", {})
     if "data_files" in context:
         print(f"Data files: {context['data_files']}.")
