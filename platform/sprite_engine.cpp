@@ -65,8 +65,8 @@ int TSprite::CheckCollisions() {
     const std::size_t n = engine_.moveOrder_.size();
     for (std::size_t i = 0; i < n; ++i) {
         TSprite& t = *engine_.moveOrder_[i];
-        if (!t.Collidable || &t == this || !Heeds(t)) continue;
-        if (!Overlap(t.BoxRect(), r)) continue;
+        if (!t.Collidable || &t == this) continue;
+        if (!Overlap(t.BoxRect(), r) || !Heeds(t)) continue;
         if (!TestHit(t) || !t.TestHit(*this)) continue;
         ++count;
         HandleCollision(t, done);
