@@ -21,9 +21,11 @@ class Reporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+#ifdef BRIZOLAN_PRESENT_BENCH
 namespace brizolan::bench {
 void RegisterWindowBenchmarks();  // present_bench.cpp
 }
+#endif
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -32,7 +34,9 @@ int main(int argc, char** argv) {
                                 brizolan::bench::BuiltData()
                                     ? "built (" + brizolan::bench::DataDir() + ")"
                                     : "test fixtures (the build has no data files yet)");
+#ifdef BRIZOLAN_PRESENT_BENCH
     brizolan::bench::RegisterWindowBenchmarks();
+#endif
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
