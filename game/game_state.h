@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/cp1250.h"
+#include "game/extended.h"
 
 namespace brizolan {
 
@@ -51,7 +52,7 @@ struct GameState {
     std::int32_t GameMode = 0;
     // Copies of the plane's position, written at the end of its every move step. Kept in
     // extended precision, as the ducks' steering adds fractions to them.
-    long double PlaneX = 0, PlaneY = 0;
+    Extended PlaneX = 0, PlaneY = 0;
     Bytes TextLine1, TextLine2, TextLine3, TextLine4;  // line 4 is the credit line
     std::int32_t TextX1 = 0, TextX2 = 0, TextX3 = 0, TextX4 = 0;
     std::int32_t CrashMessage = 0;  // 0 to 4, drawn at the crash

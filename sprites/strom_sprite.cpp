@@ -49,7 +49,7 @@ void TStromSprite::MoveStep(int MoveCount) {
             Y += kDuckFall;
             if (s.Crashed == 0 && Y > 0 && s.PlaneY > Y) {
                 // Level / 10 is a fraction, added in extended precision.
-                const long double step = static_cast<long double>(s.Level) / 10;
+                const Extended step = static_cast<Extended>(s.Level) / 10;
                 if (X < s.PlaneX + kDuckAim) X = static_cast<double>(X + step);
                 if (X > s.PlaneX + kDuckAim) X = static_cast<double>(X - step);
             }
