@@ -72,16 +72,6 @@ std::optional<std::filesystem::path> DataFolder(const Options& o) {
     return std::nullopt;
 }
 
-int DefaultLag(const Options& o) {
-    return o.TickRate > 0 ? std::max(1, 1000 / o.TickRate) : 1;
-}
-
-void HoldStates(HeadlessInput& input, const InputStates& hold) {
-    input.Held.clear();
-    for (int s : {StateUp, StateDown, StateLeft, StateRight})
-        if (hold[s]) input.Held.insert(KeyForState(s));
-}
-
 // The script, read once from its start: a file, or standard input ("-", also a pipe or
 // "/dev/stdin"). A signal while it is read (a terminal the script is typed into) ends the
 // program as it would a run.
@@ -165,38 +155,15 @@ bool HasShots(std::string_view script) {
     return false;
 }
 
-// Plays the script's commands on the session; tick waits for the next tick slot with
-// wait(), which answers false when the run must end. A failed shot or output throws.
+// Plays the script's commands on the session; each tick waits for its slot with wait(),
+// which answers false when the run must end. A failed shot or output throws.
 void PlayScript(Session& session, std::string_view script, HeadlessInput& input, const Options& o,
                 const std::function<bool()>& wait, const std::function<void(int)>& beforeTick) {
-    ScriptReader reader(script);
-    for (ScriptCommand c; !session.Done() && reader.Next(c);) {
-        switch (c.Type) {
-            case ScriptCommand::Kind::Seed:
-                break;  // taken before the start
-            case ScriptCommand::Kind::Tick:
-                HoldStates(input, c.Hold);
-                // No tick runs while the window is not active: the whole stretch is passed
-                // over at once, whatever its count.
-                if (!input.Focused) break;
-                for (long long i = 0; i < c.Count && !session.Done(); ++i) {
-                    if (!wait()) return;
-                    const int lag = c.Lag.value_or(DefaultLag(o));
-                    beforeTick(lag);
-                    session.Tick(lag);
-                }
-                break;
-            case ScriptCommand::Kind::Key:
-                session.Key(c.Key);
-                break;
-            case ScriptCommand::Kind::Focus:
-                input.Focused = c.Focused;
-                session.Focus(c.Focused);
-                break;
-            case ScriptCommand::Kind::Shot:
-                session.Shot((fs::path(o.Shots) / c.File).string());
-                break;
-        }
+    ScriptPlayer player(session, script, input, o);
+    while (const auto lag = player.NextTick()) {
+        if (!wait()) return;
+        beforeTick(*lag);
+        session.Tick(*lag);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "app/signals.h"
@@ -181,6 +183,50 @@ void Session::Salvage() noexcept {
     } catch (const std::exception& e) {
         std::cerr << "brizolan: " << e.what() << std::endl;
     }
+}
+
+int DefaultLag(const Options& options) {
+    return options.TickRate > 0 ? std::max(1, 1000 / options.TickRate) : 1;
+}
+
+ScriptPlayer::ScriptPlayer(Session& session, std::string_view script, HeadlessInput& input,
+                           const Options& options)
+    : session_(session), reader_(script), input_(input), options_(options) {}
+
+std::optional<int> ScriptPlayer::NextTick() {
+    ScriptCommand c;
+    while (!session_.Done()) {
+        if (ticksLeft_ > 0) {
+            --ticksLeft_;
+            return lag_;
+        }
+        if (!reader_.Next(c)) return std::nullopt;
+        switch (c.Type) {
+            case ScriptCommand::Kind::Seed:
+                break;  // taken before the start
+            case ScriptCommand::Kind::Tick:
+                input_.Held.clear();
+                for (int s : {StateUp, StateDown, StateLeft, StateRight})
+                    if (c.Hold[s]) input_.Held.insert(KeyForState(s));
+                // No tick runs while the window is not active: the whole stretch is passed
+                // over at once, whatever its count.
+                if (!input_.Focused) break;
+                ticksLeft_ = c.Count;
+                lag_ = c.Lag.value_or(DefaultLag(options_));
+                break;
+            case ScriptCommand::Kind::Key:
+                session_.Key(c.Key);
+                break;
+            case ScriptCommand::Kind::Focus:
+                input_.Focused = c.Focused;
+                session_.Focus(c.Focused);
+                break;
+            case ScriptCommand::Kind::Shot:
+                session_.Shot((std::filesystem::path(options_.Shots) / c.File).string());
+                break;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace brizolan

@@ -14,6 +14,7 @@
 #include "app/script.h"
 #include "app/trace.h"
 #include "platform/application.h"
+#include "platform/headless/headless.h"
 
 namespace brizolan {
 
@@ -63,6 +64,35 @@ class Session {
     std::optional<ScriptCommand> pendingTicks_;  // equal ticks not yet written as one line
     bool keepFrames_;
     std::optional<Surface> lastFrame_;
+};
+
+// The LagCount of a tick that nothing else times: 1000 / tick rate, 1 when unpaced.
+int DefaultLag(const Options& options);
+
+// Plays a script's commands on a session one tick at a time, so that a loop that gets its
+// ticks from elsewhere (a window's timer, a browser's frame callback) plays it the same way.
+// The script's held states go to input, which stands in for the devices.
+class ScriptPlayer {
+  public:
+    // The script's text must outlive the player.
+    ScriptPlayer(Session& session, std::string_view script, HeadlessInput& input,
+                 const Options& options);
+
+    // Handles the commands before the next tick that is to run (key presses, focus, shots)
+    // and answers its LagCount, for the caller to run with Session::Tick; nothing once the
+    // script is used up or the session is done. A stretch of ticks while the focus is lost is
+    // passed over at once. Throws ScriptError as ScriptReader does, and as a failed shot does.
+    std::optional<int> NextTick();
+
+  private:
+    Session& session_;
+    const std::vector<ScriptCommand>& script_;
+    HeadlessInput& input_;
+    const Options& options_;
+    std::string startDir_;
+    std::size_t next_ = 0;     // the next command
+    long long ticksLeft_ = 0;  // of the tick command being played
+    int lag_ = 1;
 };
 
 // Runs the program; the factory makes the windowed application (SDL), which this library
