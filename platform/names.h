@@ -2,6 +2,7 @@
 // Item names are looked up without regard to (ASCII) letter case, by a hash of the
 // lower-cased name, so a lookup costs the same however many items a list holds and builds
 // no string.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,12 +16,12 @@ constexpr char AsciiLower(char c) {
 struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const {
-        std::size_t h = 1469598103934665603ull;  // FNV-1a
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits on every target
         for (char c : s) {
             h ^= static_cast<unsigned char>(AsciiLower(c));
             h *= 1099511628211ull;
         }
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
 

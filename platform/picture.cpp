@@ -19,6 +19,7 @@ namespace brizolan {
 
 namespace {
 
+#ifndef BRIZOLAN_NO_THREADS
 // Threads that decode or ready a list's pictures: the eleven full-screen pictures of the
 // game's data file take two rounds; each thread holds a picture's worth of decoding buffers
 // (eight: 4 MB more at the peak than four, 45 ms less to start).
@@ -34,6 +35,7 @@ unsigned UsableCores() {
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
+#endif
 
 // Runs work(i) for every i of order on up to kPictureThreads threads (the calling one among
 // them), each taking the next i not yet taken. Every i is independent of the others; the
@@ -51,6 +53,9 @@ void ForEachPicture(const std::vector<std::size_t>& order, const Work& work) {
             }
         }
     };
+#ifdef BRIZOLAN_NO_THREADS
+    run();  // a build without threads (the browser's): the calling thread does all
+#else
     {
         const std::size_t threads =
             std::min<std::size_t>({UsableCores(), kPictureThreads, order.size()});
@@ -64,6 +69,7 @@ void ForEachPicture(const std::vector<std::size_t>& order, const Work& work) {
         }
         run();
     }  // the helpers are joined here
+#endif
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
