@@ -1,0 +1,317 @@
+// The page's canvas, Web Audio and events behind the platform's interfaces. The JavaScript
+// parts are small and kept beside the calls that use them.
+#include "platform/web/web_application.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/gamepad.h"
+#include "platform/web/key_code.h"
+
+namespace brizolan {
+
+namespace {
+
+// clang-format off
+EM_JS(void, JsOpenCanvas, (int width, int height, int filter), {
+    const canvas = document.getElementById('screen');
+    canvas.width = width;
+    canvas.height = height;
+    Module.brizolanCanvas = canvas;
+    Module.brizolanContext = canvas.getContext('2d', {alpha: false});
+    Module.brizolanImage = Module.brizolanContext.createImageData(width, height);
+    // 0: crisp at whole-number scales, smooth at uneven ones; 1 always crisp; 2 always smooth.
+    const fit = () => {
+        const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+        const crisp = filter == 1 || (filter == 0 && Math.abs(scale - Math.round(scale)) < 1e-6);
+        canvas.style.imageRendering = crisp ? 'pixelated' : 'auto';
+    };
+    window.addEventListener('resize', fit);
+    fit();
+});
+
+EM_JS(void, JsPresent, (const unsigned char* rgba, int bytes), {
+    Module.brizolanImage.data.set(HEAPU8.subarray(rgba, rgba + bytes));
+    Module.brizolanContext.putImageData(Module.brizolanImage, 0, 0);
+});
+
+EM_JS(void, JsShowCursor, (int show), {
+    document.body.style.cursor = show ? 'default' : 'none';
+});
+
+EM_JS(void, JsToggleFullScreen, (), {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+});
+
+EM_JS(int, JsPageFocused, (), {
+    return document.visibilityState === 'visible' ? 1 : 0;
+});
+
+// Browsers start sound only after a user gesture: the context is made suspended and is
+// resumed by the first key press, click or touch; until it runs nothing is played.
+EM_JS(void, JsAudioOpen, (), {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const audio = {context: new Context(), waves: [], voices: []};
+    Module.brizolanAudio = audio;
+    const resume = () => { if (audio.context.state !== 'running') audio.context.resume(); };
+    for (const type of ['keydown', 'mousedown', 'touchstart'])
+        window.addEventListener(type, resume, true);
+});
+
+EM_JS(int, JsAudioAddWave, (const short* samples, int frames, int channels, int rate), {
+    const audio = Module.brizolanAudio;
+    if (!audio) return -1;
+    const buffer = audio.context.createBuffer(channels, Math.max(frames, 1), rate);
+    for (let c = 0; c < channels; ++c) {
+        const out = buffer.getChannelData(c);
+        for (let i = 0; i < frames; ++i) out[i] = HEAP16[(samples >> 1) + i * channels + c] / 32768;
+    }
+    audio.waves.push(buffer);
+    return audio.waves.length - 1;
+});
+
+EM_JS(int, JsAudioAddVoice, (int wave), {
+    const audio = Module.brizolanAudio;
+    audio.voices.push({wave: wave, source: null, playing: false});
+    return audio.voices.length - 1;
+});
+
+EM_JS(void, JsAudioStop, (int voice), {
+    const v = Module.brizolanAudio.voices[voice];
+    if (v.source) { v.source.onended = null; v.source.stop(); v.source.disconnect(); }
+    v.source = null;
+    v.playing = false;
+});
+
+// Gains as the native mixer has them: volume and pan in hundredths of a decibel, the pan
+// taking from the other side only.
+EM_JS(void, JsAudioPlay, (int voice, int looped, int frequency, int pan, int volume), {
+    const audio = Module.brizolanAudio;
+    const v = audio.voices[voice];
+    if (v.source) { v.source.onended = null; v.source.stop(); v.source.disconnect(); v.source = null; }
+    v.playing = false;
+    if (audio.context.state !== 'running') return;
+    const ctx = audio.context;
+    const buffer = audio.waves[v.wave];
+    const gain = (h) => h <= -10000 ? 0 : Math.pow(10, h / 2000);
+    pan = Math.max(-10000, Math.min(10000, pan));
+    const vg = gain(Math.max(-10000, Math.min(0, volume)));
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.loop = !!looped;
+    if (frequency > 0) source.playbackRate.value = frequency / buffer.sampleRate;
+    const left = ctx.createGain(), right = ctx.createGain();
+    left.gain.value = vg * (pan > 0 ? gain(-pan) : 1);
+    right.gain.value = vg * (pan < 0 ? gain(pan) : 1);
+    const merger = ctx.createChannelMerger(2);
+    if (buffer.numberOfChannels === 2) {
+        const splitter = ctx.createChannelSplitter(2);
+        source.connect(splitter);
+        splitter.connect(left, 0);
+        splitter.connect(right, 1);
+    } else {
+        source.connect(left);
+        source.connect(right);
+    }
+    left.connect(merger, 0, 0);
+    right.connect(merger, 0, 1);
+    merger.connect(ctx.destination);
+    source.onended = () => { v.playing = false; v.source = null; };
+    v.source = source;
+    v.playing = true;
+    source.start();
+});
+
+EM_JS(int, JsAudioPlaying, (int voice), {
+    return Module.brizolanAudio.voices[voice].playing ? 1 : 0;
+});
+
+EM_JS(void, JsAudioReset, (), {
+    const audio = Module.brizolanAudio;
+    for (const v of audio.voices) if (v.source) { v.source.onended = null; v.source.stop(); }
+    audio.waves = [];
+    audio.voices = [];
+});
+// clang-format on
+
+class WebDisplay : public DisplayBackend {
+  public:
+    explicit WebDisplay(const DisplayOptions& options) : options_(options) {}
+    void Open(int width, int height) override {
+        const int filter = !options_.Filter ? 0 : *options_.Filter == ScaleFilter::Nearest ? 1 : 2;
+        JsOpenCanvas(width, height, filter);
+        rgba_.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    }
+    bool Lost() override { return false; }  // a canvas is never taken away
+    bool Restore() override { return true; }
+    void Present(const Surface& surface) override {
+        if (!frame_ || frame_->Width() != surface.Width() || frame_->Height() != surface.Height())
+            frame_.emplace(surface);
+        else
+            std::copy(surface.Pixels().begin(), surface.Pixels().end(), frame_->Pixels().begin());
+        shown_ = false;
+    }
+    void ShowFrame() {
+        if (!frame_ || shown_) return;
+        shown_ = true;
+        const std::size_t pixels = frame_->Pixels().size();
+        if (rgba_.size() != pixels * 4) rgba_.assign(pixels * 4, 255);
+        // The same widening as the screenshots, so the canvas holds the screenshot's pixels.
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint32_t rgb = ToRgb(frame_->Pixels()[i]);
+            rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
+            rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
+        }
+        JsPresent(rgba_.data(), static_cast<int>(rgba_.size()));
+    }
+    void ShowCursor(bool show) override { JsShowCursor(show ? 1 : 0); }
+
+  private:
+    DisplayOptions options_;
+    std::optional<Surface> frame_;
+    bool shown_ = true;
+    std::vector<std::uint8_t> rgba_;
+};
+
+class WebAudio : public AudioDevice {
+  public:
+    int AddWave(const Wave& wave) override {
+        return JsAudioAddWave(wave.Samples.data(), static_cast<int>(wave.FrameCount()),
+                              wave.Channels, wave.Rate);
+    }
+    int AddVoice(int wave) override { return JsAudioAddVoice(wave); }
+    void Play(int voice, bool looped, int frequency, int pan, int volume) override {
+        JsAudioPlay(voice, looped ? 1 : 0, frequency, pan, volume);
+    }
+    void Stop(int voice) override { JsAudioStop(voice); }
+    bool Playing(int voice) const override { return JsAudioPlaying(voice) != 0; }
+    void Reset() override { JsAudioReset(); }
+};
+
+class WebInput : public InputSource {
+  public:
+    bool HasFocus() const override { return Focused; }
+    bool KeyDown(std::uint16_t vk) const override {
+        for (const auto& [code, held] : Held)
+            if (held == vk) return true;
+        return false;
+    }
+    // The first gamepad, by the standard mapping: the left stick, the D-pad on top.
+    std::optional<JoystickAxes> Joystick() const override {
+        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
+        for (int i = 0; i < emscripten_get_num_gamepads(); ++i) {
+            EmscriptenGamepadEvent pad;
+            if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS ||
+                !pad.connected)
+                continue;
+            auto axis = [&](int a) {
+                const double v = a < pad.numAxes ? pad.axis[a] : 0;
+                return ScaleAxis(
+                    static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
+            };
+            auto button = [&](int b) { return b < pad.numButtons && pad.digitalButton[b]; };
+            return WithDpad({axis(0), axis(1)}, {button(12), button(13), button(14), button(15)});
+        }
+        return std::nullopt;
+    }
+
+    bool Focused = true;
+    std::map<std::string, std::uint16_t> Held;  // by the place of the key held
+};
+
+class PageApplication : public WebApplication {
+  public:
+    explicit PageApplication(const DisplayOptions& options) : display_(options) {
+        JsAudioOpen();
+        input_.Focused = JsPageFocused() != 0;
+        const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        emscripten_set_keydown_callback(window, this, true, OnKey);
+        emscripten_set_keyup_callback(window, this, true, OnKey);
+        emscripten_set_blur_callback(window, this, true, OnFocus);
+        emscripten_set_focus_callback(window, this, true, OnFocus);
+        emscripten_set_visibilitychange_callback(this, true, OnVisibility);
+    }
+
+    DisplayBackend& Display() override { return display_; }
+    void ShowFrame() override { display_.ShowFrame(); }
+    AudioDevice* Audio() override { return &audio_; }
+    InputSource& Input() override { return input_; }
+    bool PollEvent(AppEvent& event) override {
+        if (events_.empty()) return false;
+        event = events_.front();
+        events_.pop_front();
+        return true;
+    }
+    // The browser's own loop calls back each frame; nothing here ever waits.
+    void WaitUntil(std::uint64_t) override {}
+    std::uint64_t NowUs() override {
+        return static_cast<std::uint64_t>(emscripten_get_now() * 1000);
+    }
+    void ShowError(const std::string& message) override {
+        emscripten_log(EM_LOG_ERROR, "brizolan: %s", message.c_str());
+        EM_ASM({ alert(UTF8ToString($0)); }, message.c_str());
+    }
+
+  private:
+    void SetFocus(bool focused) {
+        if (focused == input_.Focused) return;
+        input_.Focused = focused;
+        // The browser sends no key-up to a page that has lost the focus.
+        if (!focused) input_.Held.clear();
+        events_.push_back({focused ? AppEvent::Kind::FocusGained : AppEvent::Kind::FocusLost, 0});
+    }
+
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        auto& app = *static_cast<PageApplication*>(self);
+        const std::string code = e->code;
+        if (type == EMSCRIPTEN_EVENT_KEYUP) {
+            app.input_.Held.erase(code);
+            return true;
+        }
+        // Alt+Enter and F11 toggle full screen, as in the native window, and go no further.
+        if ((e->altKey && (code == "Enter" || code == "NumpadEnter")) || code == "F11") {
+            if (!e->repeat) JsToggleFullScreen();
+            return true;
+        }
+        const auto vk = VkForBrowserKey(code, e->key);
+        if (!vk) return false;  // the browser keeps the keys the game has no use for
+        if (app.input_.Focused) app.input_.Held[code] = *vk;
+        app.events_.push_back({AppEvent::Kind::KeyDown, *vk});  // auto-repeats too
+        // The function keys reach the game and do what they do in the browser too (F5).
+        return *vk < 0x70 || *vk > 0x7B;
+    }
+    static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+        auto& app = *static_cast<PageApplication*>(self);
+        app.SetFocus(type == EMSCRIPTEN_EVENT_FOCUS && JsPageFocused());
+        return false;
+    }
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        static_cast<PageApplication*>(self)->SetFocus(!e->hidden);
+        return false;
+    }
+
+    WebDisplay display_;
+    WebAudio audio_;
+    WebInput input_;
+    std::deque<AppEvent> events_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options) {
+    return std::make_unique<PageApplication>(options);
+}
+
+}  // namespace brizolan

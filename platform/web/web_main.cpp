@@ -1,0 +1,183 @@
+// The program in a browser. The page passes the options of its address as a command line
+// (index.html) and puts the data files in /data. The browser owns the loop: each frame
+// callback handles the waiting events and runs the ticks that are due, as the native loop
+// does between its waits; a scripted run unpaced (tick rate 0) runs as many ticks per frame
+// as fit in a few milliseconds, so that the page stays responsive.
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "app/trace.h"
+#include "platform/data_file.h"
+#include "platform/headless/headless.h"
+#include "platform/web/web_application.h"
+
+namespace brizolan {
+
+namespace {
+
+constexpr double kUnpacedSliceMs = 12;
+
+// clang-format off
+EM_JS(void, JsRunEnded, (int status), {
+    if (Module.onRunEnded) Module.onRunEnded(status);
+});
+// clang-format on
+
+class WebRun {
+  public:
+    WebRun(Options options, std::vector<ScriptCommand> script)
+        : options_(std::move(options)),
+          script_(std::move(script)),
+          app_(MakeWebApplication(options_.Display)),
+          scriptedRun_(!options_.Script.empty()),
+          formek_(app_->Display(), app_->Audio(),
+                  scriptedRun_ ? static_cast<InputSource&>(scripted_) : app_->Input(),
+                  options_.TickRate),
+          session_(formek_, options_),
+          player_(session_, script_, scripted_, options_, "/") {
+        formek_.Seed = options_.Seed;
+        formek_.OnError = [this](const std::string& m) { app_->ShowError(m); };
+        active_ = app_->Input().HasFocus();
+    }
+
+    bool Start() {
+        return session_.Start([this](const std::string& m) { app_->ShowError(m); });
+    }
+
+    // One frame of the browser; answers false when the run has ended.
+    bool Frame() {
+        const bool more = Run();
+        app_->ShowFrame();
+        return more;
+    }
+
+    void Finish() { session_.Finish(); }
+    long long Ticks() const { return session_.Ticks(); }
+    const GameState& State() const { return formek_.Game.State; }
+
+  private:
+    bool Run() {
+        try {
+            if (!Pump()) return false;
+            if (scriptedRun_) return FrameOfScript();
+            while (active_ && !session_.Done()) {
+                const auto lag = formek_.DXTimer.Idle(app_->NowUs());
+                if (!lag) break;
+                session_.Tick(*lag);
+                if (!Pump()) return false;
+            }
+            return !session_.Done();
+        } catch (const std::exception& e) {
+            app_->ShowError(e.what());
+            return false;
+        }
+    }
+
+    // Handles the waiting events; answers false when the game has closed its window.
+    bool Pump() {
+        AppEvent e;
+        while (app_->PollEvent(e)) {
+            switch (e.Type) {
+                case AppEvent::Kind::KeyDown:
+                    if (!scriptedRun_) session_.Key(e.Key);
+                    break;
+                case AppEvent::Kind::FocusGained:
+                case AppEvent::Kind::FocusLost:
+                    if (scriptedRun_) break;
+                    active_ = e.Type == AppEvent::Kind::FocusGained;
+                    // Coming back, the first tick counts only the time since.
+                    if (active_) formek_.DXTimer.Activated(app_->NowUs());
+                    session_.Focus(active_);
+                    break;
+                case AppEvent::Kind::Quit:
+                    formek_.Close();
+                    break;
+            }
+        }
+        return !formek_.Closed();
+    }
+
+    bool FrameOfScript() {
+        const bool paced = formek_.DXTimer.TickRate() > 0;
+        const double sliceEnd = emscripten_get_now() + kUnpacedSliceMs;
+        while (paced ? formek_.DXTimer.Idle(app_->NowUs()).has_value()
+                     : emscripten_get_now() < sliceEnd) {
+            const auto lag = player_.NextTick();
+            if (!lag) return false;
+            session_.Tick(*lag);
+        }
+        return !session_.Done();
+    }
+
+    Options options_;
+    std::vector<ScriptCommand> script_;
+    std::unique_ptr<WebApplication> app_;
+    bool scriptedRun_;
+    HeadlessInput scripted_;  // a script's input stands in for the devices
+    TFormek formek_;
+    Session session_;
+    ScriptPlayer player_;
+    bool active_ = true;
+};
+
+std::unique_ptr<WebRun> run;
+
+void Frame() {
+    if (run->Frame()) return;
+    emscripten_cancel_main_loop();
+    int status = 0;
+    try {
+        run->Finish();
+    } catch (const std::exception& e) {
+        std::cerr << "brizolan: " << e.what() << std::endl;
+        status = 1;
+    }
+    run.reset();  // closes the trace and the recording
+    JsRunEnded(status);
+}
+
+}  // namespace
+
+}  // namespace brizolan
+
+// For the page's test hook: the ticks run so far, and the game's state as the trace has it.
+extern "C" EMSCRIPTEN_KEEPALIVE double brizolan_ticks() {
+    return brizolan::run ? static_cast<double>(brizolan::run->Ticks()) : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brizolan_state() {
+    static std::string json;
+    json = brizolan::run ? "{" + brizolan::StateJson(brizolan::run->State()) + "}" : "null";
+    return json.c_str();
+}
+
+int main(int argc, char** argv) {
+    using namespace brizolan;
+    try {
+        Options o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        std::vector<ScriptCommand> script;
+        if (!o.Script.empty()) {
+            const auto bytes = ReadFileBytes(o.Script);
+            script = ParseScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+            for (const ScriptCommand& c : script)
+                if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
+        }
+        if (!o.DataDir.empty()) std::filesystem::current_path(o.DataDir);
+        run = std::make_unique<WebRun>(std::move(o), std::move(script));
+        if (!run->Start()) {
+            JsRunEnded(1);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "brizolan: " << e.what() << std::endl;
+        JsRunEnded(2);
+        return 2;
+    }
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
