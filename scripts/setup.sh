@@ -21,9 +21,10 @@ if [ $game_only = 0 ]; then
 fi
 if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # The format check, the fuzzer and the sanitizer runtime, the real-window test's X server
-  # and tools, and the package tools and checker.
+  # and tools, the package tools and checker, and the browser build with the browser that
+  # tests it.
   packages+=(clang-format clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick evilwm
-             desktop-file-utils dpkg-dev lintian)
+             desktop-file-utils dpkg-dev lintian emscripten libstb-dev node-acorn chromium npm)
 fi
 
 missing=()

@@ -30,6 +30,9 @@ fi
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== the browser build and its test in headless Chromium"
+bash tests/web/run.sh
+
 # The reliability stages (docs/reliability.md).
 echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=ON -DBRIZOLAN_BENCH=OFF \

@@ -60,6 +60,8 @@ class WebRun {
     void Finish() { session_.Finish(); }
     long long Ticks() const { return session_.Ticks(); }
     const GameState& State() const { return formek_.Game.State; }
+    // The level and the milliseconds of each tick of a script, for the benchmark.
+    std::vector<std::pair<int, double>> TickTimes;
 
   private:
     bool Run() {
@@ -110,7 +112,9 @@ class WebRun {
                      : emscripten_get_now() < sliceEnd) {
             const auto lag = player_.NextTick();
             if (!lag) return false;
+            const double start = emscripten_get_now();
             session_.Tick(*lag);
+            TickTimes.push_back({formek_.Game.State.Level, emscripten_get_now() - start});
         }
         return !session_.Done();
     }
@@ -127,6 +131,7 @@ class WebRun {
 };
 
 std::unique_ptr<WebRun> run;
+std::vector<std::pair<int, double>> tickTimes;  // of the run that ended
 
 void Frame() {
     if (run->Frame()) return;
@@ -138,6 +143,7 @@ void Frame() {
         std::cerr << "brizolan: " << e.what() << std::endl;
         status = 1;
     }
+    tickTimes = std::move(run->TickTimes);
     run.reset();  // closes the trace and the recording
     JsRunEnded(status);
 }
@@ -149,6 +155,14 @@ void Frame() {
 // For the page's test hook: the ticks run so far, and the game's state as the trace has it.
 extern "C" EMSCRIPTEN_KEEPALIVE double brizolan_ticks() {
     return brizolan::run ? static_cast<double>(brizolan::run->Ticks()) : -1;
+}
+// The level and milliseconds of each tick of the scripted run that ended: "level ms,...".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brizolan_tick_times() {
+    static std::string text;
+    text.clear();
+    for (const auto& [level, ms] : brizolan::tickTimes)
+        text += std::to_string(level) + " " + std::to_string(ms) + ",";
+    return text.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brizolan_state() {
     static std::string json;

@@ -103,6 +103,7 @@ describe('the game in the browser', () => {
       await page.keyboard.press(key);
       await Sleep(50);
     }
+    await page.waitForFunction(() => window.brizolan.audio() === 'running', {timeout: 5000});
     await page.waitForFunction(() => window.brizolan.state().LevelPhase === 1, {timeout: 20000});
     const flying = await State(page);
     assert.deepEqual([flying.Screen, flying.Level], [0, 1], 'the first level of the mission');

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The browser test: builds build-web/site/, then drives it in Debian's headless Chromium
+# against the native program of build/ (node web_test.mjs). Skips, saying why, only where
+# Emscripten or Chromium is not installed and cannot be.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v chromium >/dev/null || ! command -v npm >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q chromium npm || true
+fi
+for tool in chromium npm; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: the browser test needs $tool, which cannot be installed here"
+    exit 0
+  fi
+done
+if ! bash scripts/web_build.sh; then
+  if ! command -v emcc >/dev/null; then
+    echo "SKIPPED: the browser test needs Emscripten, which cannot be installed here"
+    exit 0
+  fi
+  exit 1
+fi
+
+# puppeteer-core alone: it drives the system's Chromium and downloads no browser.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node --test-reporter=spec tests/web/web_test.mjs build-web/site build/brizolan build/data build-web/test
