@@ -46,7 +46,11 @@ bool Session::Start(const std::function<void(const std::string&)>& showError) {
 }
 
 void Session::WriteTrace() {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+    traceFile_.Write(line_.str());  // an older libc++ (the browser build's) has no view()
+#else
     traceFile_.Write(line_.view());
+#endif
     line_.str({});
 }
 

@@ -86,11 +86,9 @@ class ScriptPlayer {
 
   private:
     Session& session_;
-    const std::vector<ScriptCommand>& script_;
+    ScriptReader reader_;
     HeadlessInput& input_;
     const Options& options_;
-    std::string startDir_;
-    std::size_t next_ = 0;     // the next command
     long long ticksLeft_ = 0;  // of the tick command being played
     int lag_ = 1;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/site/: our index.html, the compiled program
 # (brizolan.js and brizolan.wasm) and the two data files, which the native build makes.
-# Installs what is missing first. Sourced by web.sh and test.sh; usable on its own.
+# Installs what is missing first. Used by web.sh and the browser test; usable on its own.
+# Arguments go to the CMake configuration (the test passes -DBRIZOLAN_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ fi
 # Emscripten's JavaScript tools find Debian's acorn only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(nproc 2>/dev/null || echo 2)
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build build-web -j"$jobs"
 
 site=build-web/site

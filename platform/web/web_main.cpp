@@ -4,7 +4,9 @@
 // does between its waits; a scripted run unpaced (tick rate 0) runs as many ticks per frame
 // as fit in a few milliseconds, so that the page stays responsive.
 #include <emscripten.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -31,7 +33,7 @@ EM_JS(void, JsRunEnded, (int status), {
 
 class WebRun {
   public:
-    WebRun(Options options, std::vector<ScriptCommand> script)
+    WebRun(Options options, std::string script)
         : options_(std::move(options)),
           script_(std::move(script)),
           app_(MakeWebApplication(options_.Display)),
@@ -40,7 +42,7 @@ class WebRun {
                   scriptedRun_ ? static_cast<InputSource&>(scripted_) : app_->Input(),
                   options_.TickRate),
           session_(formek_, options_),
-          player_(session_, script_, scripted_, options_, "/") {
+          player_(session_, script_, scripted_, options_) {
         formek_.Seed = options_.Seed;
         formek_.OnError = [this](const std::string& m) { app_->ShowError(m); };
         active_ = app_->Input().HasFocus();
@@ -57,7 +59,11 @@ class WebRun {
         return more;
     }
 
-    void Finish() { session_.Finish(); }
+    // Finishes the outputs, reporting each failure; answers whether all were written.
+    bool Finish() {
+        return session_.Finish(
+            [](const std::string& m) { std::cerr << "brizolan: " << m << std::endl; });
+    }
     long long Ticks() const { return session_.Ticks(); }
     const GameState& State() const { return formek_.Game.State; }
     // The level and the milliseconds of each tick of a script, for the benchmark.
@@ -120,7 +126,7 @@ class WebRun {
     }
 
     Options options_;
-    std::vector<ScriptCommand> script_;
+    std::string script_;  // the script's text, read by the player as it plays
     std::unique_ptr<WebApplication> app_;
     bool scriptedRun_;
     HeadlessInput scripted_;  // a script's input stands in for the devices
@@ -136,13 +142,7 @@ std::vector<std::pair<int, double>> tickTimes;  // of the run that ended
 void Frame() {
     if (run->Frame()) return;
     emscripten_cancel_main_loop();
-    int status = 0;
-    try {
-        run->Finish();
-    } catch (const std::exception& e) {
-        std::cerr << "brizolan: " << e.what() << std::endl;
-        status = 1;
-    }
+    const int status = run->Finish() ? 0 : 1;
     tickTimes = std::move(run->TickTimes);
     run.reset();  // closes the trace and the recording
     JsRunEnded(status);
@@ -172,13 +172,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brizolan_state() {
 
 int main(int argc, char** argv) {
     using namespace brizolan;
+    // Emscripten starts with a umask of 0777, which would make every output file unreadable
+    // (outputs take the permissions of a file made the usual way); a shell's usual one.
+    ::umask(022);
     try {
         Options o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-        std::vector<ScriptCommand> script;
+        std::string script;
         if (!o.Script.empty()) {
             const auto bytes = ReadFileBytes(o.Script);
-            script = ParseScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            for (const ScriptCommand& c : script)
+            script.assign(bytes.begin(), bytes.end());
+            // The whole script is checked before the start, and its seed taken.
+            ScriptReader reader(script);
+            for (ScriptCommand c; reader.Next(c);)
                 if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
         }
         if (!o.DataDir.empty()) std::filesystem::current_path(o.DataDir);

@@ -91,8 +91,8 @@ bool Fly(std::uint32_t seed, const std::string& out) {
             ++flownAtLevel3 == 1500)
             break;
     }
-    session.Finish();
-    return flownAtLevel3 >= 1500;
+    return session.Finish([](const std::string& m) { std::cerr << m << "\n"; }) &&
+           flownAtLevel3 >= 1500;
 }
 
 }  // namespace

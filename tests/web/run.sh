@@ -16,7 +16,7 @@ for tool in chromium npm; do
     exit 0
   fi
 done
-if ! bash scripts/web_build.sh; then
+if ! bash scripts/web_build.sh -DBRIZOLAN_WERROR=ON; then
   if ! command -v emcc >/dev/null; then
     echo "SKIPPED: the browser test needs Emscripten, which cannot be installed here"
     exit 0
