@@ -288,6 +288,7 @@ void BlendRowSse2(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a
         if (!keep[i]) to[i] = static_cast<Pixel>(Mix565<unsigned>(src[i], to[i], a));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The same mix on sixteen pixels at a time, for processors with AVX2 (chosen at run time:
 // the build stays plain x86-64); the rest of the row goes as above.
 using WideLanes = Pixel __attribute__((vector_size(32)));
@@ -319,6 +320,12 @@ void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
         __builtin_cpu_supports("avx2") ? BlendRowAvx2 : BlendRowSse2;
     chosen(to, src, keep, n, a);
 }
+#else
+// Elsewhere (WebAssembly) the portable lanes alone.
+void BlendRow(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
+    BlendRowSse2(to, src, keep, n, a);
+}
+#endif
 
 }  // namespace
 

@@ -155,7 +155,8 @@ class WebDisplay : public DisplayBackend {
     }
     bool Lost() override { return false; }  // a canvas is never taken away
     bool Restore() override { return true; }
-    void Present(const Surface& surface) override {
+    // A copy: the surface keeps its pixels, so the frame shown is still the surface's.
+    void Present(Surface& surface) override {
         if (!frame_ || frame_->Width() != surface.Width() || frame_->Height() != surface.Height())
             frame_.emplace(surface);
         else
