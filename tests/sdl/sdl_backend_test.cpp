@@ -1,5 +1,6 @@
 // The SDL backend: where the picture goes in the window, the mixer's arithmetic, the key
 // and gamepad mapping, and the application on SDL's dummy drivers.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/key_names.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/mixer.h"
@@ -208,6 +210,30 @@ TEST(SdlMixer, VoicesAddUpAndTheLimiterBendsLoudSumsBelowTheEnds) {
     }
 }
 
+// The player's volume scales the whole mix before it is clipped: two voices that clip at
+// full volume come out whole at a lower one.
+TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
+    struct Case {
+        int percent;
+        bool mute;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {100, false, {32767, -32768}},  // the mix as the game made it, clipped
+        {50, false, {10000, -10000}},   // a quarter of the amplitude: 40000 / 4
+        {10, false, {400, -400}},      {0, false, {0, 0}}, {100, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Mixer mixer(44100);
+        const int wave = mixer.AddWave(MakeWave(44100, 2, {20000, -20000}));
+        const int a = mixer.AddVoice(wave), b = mixer.AddVoice(wave);
+        mixer.Play(a, false, 0, 0, 0);
+        mixer.Play(b, false, 0, 0, 0);
+        mixer.SetOutputGain(OutputGain(c.percent, c.mute));
+        EXPECT_EQ(MixFrames(mixer, 1).front(), c.expected) << c.percent << " mute " << c.mute;
+    }
+}
+
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
     Mixer mixer(44100, Exact(44100));
     const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, 1, {1, 2, 3, 4})));
@@ -357,6 +383,17 @@ TEST_F(SdlKeys, EveryKeyThatIsPolledGivesTheSameCodeWhenPressed) {
                 << std::hex << vk << " scancode " << std::dec << scancode;
         }
     EXPECT_GT(mapped, 80);  // letters, digits, keypad, F-keys and the rest are all there
+}
+
+// The settings name keys from a table of their own; each name must be SDL's name of a key
+// that gives the name's code, or a binding would land on another key than the one named.
+TEST_F(SdlKeys, EverySettingsNameIsSdlsNameOfAKeyGivingItsCode) {
+    auto app = Make();
+    for (const NamedKey& k : KeyNames()) {
+        const SDL_Scancode sc = SDL_GetScancodeFromName(k.Name.c_str());
+        ASSERT_NE(sc, SDL_SCANCODE_UNKNOWN) << k.Name;
+        EXPECT_EQ(VkForKey(KeycodeForScancode(sc), sc, true), k.Vk) << k.Name;
+    }
 }
 
 TEST_F(SdlKeys, KeypadAndLayoutCases) {
