@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,28 +211,30 @@ TEST(SdlMixer, VoicesAddUpAndTheLimiterBendsLoudSumsBelowTheEnds) {
     }
 }
 
-// The player's volume scales the whole mix before it is clipped: two voices that clip at
-// full volume come out whole at a lower one.
+// The player's volume scales the whole mix before the limiter: two voices that the limiter
+// bends at full volume come out exactly, scaled, at a lower one.
 TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
+    auto mix = [](std::optional<std::pair<int, bool>> volume) {
+        Mixer mixer(44100, Exact(44100));
+        const int wave = mixer.AddWave(MakeWave(44100, 2, {20000, -20000}));
+        const int a = mixer.AddVoice(wave), b = mixer.AddVoice(wave);
+        mixer.Play(a, false, 0, 0, 0);
+        mixer.Play(b, false, 0, 0, 0);
+        if (volume) mixer.SetOutputGain(OutputGain(volume->first, volume->second));
+        return MixFrames(mixer, 1).front();
+    };
     struct Case {
         int percent;
         bool mute;
         std::pair<int, int> expected;
     };
     const Case cases[] = {
-        {100, false, {32767, -32768}},  // the mix as the game made it, clipped
-        {50, false, {10000, -10000}},   // a quarter of the amplitude: 40000 / 4
-        {10, false, {400, -400}},      {0, false, {0, 0}}, {100, true, {0, 0}},
+        {50, false, {10000, -10000}},  // a quarter of the amplitude: 40000 / 4
+        {10, false, {400, -400}},        {0, false, {0, 0}}, {100, true, {0, 0}},
+        {100, false, mix(std::nullopt)},  // the mix as the game made it, bent by the limiter
     };
-    for (const Case& c : cases) {
-        Mixer mixer(44100);
-        const int wave = mixer.AddWave(MakeWave(44100, 2, {20000, -20000}));
-        const int a = mixer.AddVoice(wave), b = mixer.AddVoice(wave);
-        mixer.Play(a, false, 0, 0, 0);
-        mixer.Play(b, false, 0, 0, 0);
-        mixer.SetOutputGain(OutputGain(c.percent, c.mute));
-        EXPECT_EQ(MixFrames(mixer, 1).front(), c.expected) << c.percent << " mute " << c.mute;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(mix(std::pair{c.percent, c.mute}), c.expected) << c.percent << " mute " << c.mute;
 }
 
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
