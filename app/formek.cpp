@@ -125,6 +125,26 @@ void TFormek::FormCreate() {
     propeller.Height = propeller.PictureItem->ItemHeight();
 }
 
+void TFormek::StartAtPart(int part) {
+    GameState& s = Game.State;
+    SetBlank(Game);
+    s.GameMode = ModeMission;
+    s.MenuCursor = 0;
+    s.Health = 3;
+    if (part <= 1) {
+        // As "Smrtonosná mise" leaves it: the story of part 1, the intro still to come.
+        s.Screen = ScreenStory;
+        s.Level = 1;
+        return;
+    }
+    // As the end of the part before leaves it: its story picture over the menu backdrop,
+    // and Enter starts the part in flight.
+    s.Screen = ScreenLevelDone;
+    s.Level = part - 1;
+    s.LevelCleared = true;
+    s.LevelPhase = PhaseFlying;
+}
+
 void TFormek::DXTimerTimer(int LagCount) {
     GameState& s = Game.State;
     Surface& surface = DXDraw.OffscreenSurface();

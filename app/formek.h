@@ -33,6 +33,9 @@ class TFormek {
     // The creation handler: loads the data files, gives the state its start values and
     // makes all sprites. Throws GameError; the later steps are then not done.
     void FormCreate();
+    // After FormCreate: the mission at the story picture of part 1 to 5, as if the part
+    // before had just been cleared, with full health and the plane at its start place.
+    void StartAtPart(int part);
     // The frame tick. Throws GameError when a picture or sound name is missing: the rest of
     // the tick is abandoned and the frame is not presented.
     void DXTimerTimer(int LagCount);

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -19,13 +20,40 @@ T NumberArg(const std::string& option, const std::string& value, T low, T high) 
 
 }  // namespace
 
+void ApplySettings(Options& o, const Settings& s) {
+    auto given = [&](const char* option) { return o.Given.count(option) > 0; };
+    if (!given("--windowed") && !given("--fullscreen")) o.Display.Windowed = !s.FullScreen;
+    if (!given("--scale")) o.Display.Scale = s.Scale;
+    if (!given("--integer-scale")) o.Display.IntegerScale = s.IntegerScale;
+    if (!given("--filter")) o.Display.Filter = s.Filter;
+    if (!given("--display")) o.Display.DisplayIndex = s.Display;
+    if (!given("--volume")) o.Volume = s.Volume;
+    if (!given("--mute")) o.Mute = s.Mute;
+    if (!given("--speed")) o.Speed = s.Speed;
+    if (o.Continue) o.Part = s.ReachedPart;
+    o.Keys = s.Keys;
+    o.DeadZone = s.DeadZone;
+    o.After = s.After;
+}
+
+Settings RunSettings(const Options& o, Settings s) {
+    s.FullScreen = !o.Display.Windowed;
+    s.Volume = o.Volume;
+    s.Mute = o.Mute;
+    return s;
+}
+
+int PacedTickRate(const Options& o) {
+    // A slow rate stays paced: 0 would mean as fast as possible.
+    return o.TickRate > 0 ? std::max(1, o.TickRate * o.Speed / 100) : 0;
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
-    // An option given twice is a mistake (which one was meant?), not the last one winning.
-    std::set<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) == 0 && !seen.insert(a).second)
+        // An option given twice is a mistake (which one was meant?), not the last one winning.
+        if (a.rfind("--", 0) == 0 && !o.Given.insert(a).second)
             throw UsageError(a + " is given more than once");
         // An empty value would silently mean no option at all.
         auto value = [&]() -> const std::string& {
@@ -59,6 +87,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.DataDir = value();
         else if (a == "--windowed")
             o.Display.Windowed = true;
+        else if (a == "--fullscreen")
+            o.Display.Windowed = false;
+        else if (a == "--display")
+            o.Display.DisplayIndex = NumberArg<int>(a, value(), 0, 15);
+        else if (a == "--settings")
+            o.SettingsFile = value();
+        else if (a == "--no-settings")
+            o.NoSettings = true;
+        else if (a == "--volume")
+            o.Volume = NumberArg<int>(a, value(), 0, 100);
+        else if (a == "--mute")
+            o.Mute = true;
+        else if (a == "--speed")
+            o.Speed = NumberArg<int>(a, value(), kMinSpeed, kMaxSpeed);
+        else if (a == "--part")
+            o.Part = NumberArg<int>(a, value(), 1, kParts);
+        else if (a == "--continue")
+            o.Continue = true;
+        else if (a == "--list-keys")
+            o.ListKeys = true;
         else if (a == "--scale")
             o.Display.Scale = NumberArg<int>(a, value(), 1, 8);
         else if (a == "--integer-scale")
@@ -91,6 +139,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     o.Display.TickRate = o.TickRate;
+    if (o.Given.count("--windowed") && o.Given.count("--fullscreen"))
+        throw UsageError("--windowed and --fullscreen cannot both be given");
+    if (o.Given.count("--part") && o.Continue)
+        throw UsageError("--part and --continue cannot both be given");
+    if (o.NoSettings && !o.SettingsFile.empty())
+        throw UsageError("--settings and --no-settings cannot both be given");
+    if (o.Headless) o.NoSettings = true;  // a deterministic run depends on nothing of the machine
     if (o.Headless && o.Script.empty() && !o.MaxTicks)
         throw UsageError("--headless needs --script or --max-ticks, or it would run forever");
     return o;
@@ -106,8 +161,24 @@ The program opens "Data.orv" and "Sound.orv" in the working directory; when that
 
 Keys: arrows, H J K L or the numeric pad steer; Up and Down move through the menus; Enter
 chooses; Escape goes back or asks to quit; Alt+Enter or F11 switches full screen.
+- and + (or the keypad's) turn the sound down and up, M mutes it, Pause or P pauses,
+F12 saves a screenshot in ~/Pictures/Brizolan. After a crash or the last picture,
+Enter plays again from the main menu and Escape ends the program.
 A gamepad steers with its left stick or D-pad, whose up and down also move through the
 menus; A or Start is Enter, B or Back is Escape.
+
+Settings: $XDG_CONFIG_HOME/brizolan/settings.ini (~/.config/brizolan/settings.ini),
+"key = value" lines; the command line goes over them for one run. Full screen, the
+volume, mute and the furthest part reached are written back when the player changes them.
+  fullscreen = yes|no        (yes)     scale = 1..8               (1)
+  integer_scale = yes|no     (no)      filter = auto|nearest|linear (auto)
+  display = 0..15            (0)       volume = 0..100            (100)
+  mute = yes|no              (no)      dead_zone = 5..95          (50, percent)
+  after_game = menu|quit     (menu)    speed = 50..100            (100, percent)
+  reached_part = 1..5        (1)
+  key_left, key_right, key_up, key_down, key_choose, key_back, key_volume_down,
+  key_volume_up, key_mute, key_pause, key_screenshot = key names, separated by commas
+  (brizolan --list-keys prints the names); the defaults are the keys above.
 
 Display:
   --windowed           a window instead of full screen on the desktop's own mode
@@ -119,11 +190,21 @@ Display:
                        keep their rate all the same
   --renderer R         auto, gpu or software: how the picture reaches the window (auto:
                        the graphics card, unless its OpenGL is drawn by the processor)
+  --fullscreen         full screen, whatever the settings say
+  --display N          open on monitor N (0 the first)
 
 Running:
   --data-dir DIR       change to DIR before the data files are opened
   --tick-rate HZ       frame ticks per second (default 100; 0 ticks as fast as possible)
   --seed N             seed the random generator with N instead of the clock
+  --volume PERCENT     the sound's volume, 0 to 100 (default 100)
+  --mute               no sound
+  --speed PERCENT      the game's speed, 50 to 100 (default 100): fewer ticks a second
+  --part N             start the mission at the story picture of part N (1 to 5)
+  --continue           start the mission at the furthest part reached before
+  --settings FILE      read and write FILE instead of the settings file
+  --no-settings        read and write no settings file (as --headless does)
+  --list-keys          print the key names the settings take
 
 Deterministic runs:
   --headless           no window and no sound device; ticks run back to back on a virtual
@@ -138,6 +219,7 @@ Deterministic runs:
 
 Script commands, one a line ('#' starts a comment):
   seed N               as --seed (before any other command)
+  part N               as --part (before any other command but seed)
   tick N [lag MS] [hold Up,Down,Left,Right]
                        N ticks, with LagCount MS and those input states held
   key NAME             a key press: Enter Escape Up Down Left Right Space, a letter,

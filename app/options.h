@@ -3,10 +3,12 @@
 // screen, sound, the clock as seed.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "platform/display_options.h"
 
 namespace brizolan {
@@ -23,12 +25,31 @@ struct Options {
     int TickRate = 100;   // ticks per second; 0 leaves them unpaced
     std::string DataDir;  // change to this folder before the data files are opened
     DisplayOptions Display;
+    // The player's settings: from the file, unless the command line gives them.
+    std::string SettingsFile;  // empty: the default place
+    bool NoSettings = false;   // read and write no settings file (implied by --headless)
+    int Volume = 100;          // percent of the mixer's output
+    bool Mute = false;
+    int Speed = 100;        // percent of the tick rate
+    int Part = 0;           // 1 to 5: the mission starts at that part's story picture; 0: the menu
+    bool Continue = false;  // start at the furthest part the settings remember
+    KeyBindings Keys = DefaultBindings();
+    int DeadZone = TDXInput::kDeadZone;
+    AfterGame After = AfterGame::Menu;
+    std::set<std::string> Given;  // the options on the command line
+    bool ListKeys = false;
     bool Help = false;
     bool Version = false;
 };
 
 // Throws UsageError naming what is wrong.
 Options ParseOptions(const std::vector<std::string>& args);
+// Takes from the settings what the command line did not give.
+void ApplySettings(Options& o, const Settings& s);
+// The settings the run starts with: the file's, with the command line's for this run.
+Settings RunSettings(const Options& o, Settings s);
+// The tick rate with the game speed applied.
+int PacedTickRate(const Options& o);
 std::string HelpText();
 
 struct UsageError : std::runtime_error {

@@ -7,17 +7,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "app/output_file.h"
 #include "app/session.h"
+#include "app/shots.h"
 #include "app/signals.h"
 #include "platform/application.h"
+#include "platform/codec.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
+#include "platform/key_names.h"
 
 namespace brizolan {
 
@@ -196,11 +200,11 @@ int RunHeadless(const Options& o, std::string_view script) {
     HeadlessDisplay display;
     HeadlessAudio audio;
     HeadlessInput input;
-    TFormek formek(display, &audio, input, o.TickRate);
+    TFormek formek(display, &audio, input, PacedTickRate(o));
     formek.Seed = o.Seed;
     formek.OnError = PrintError;
     Session session(formek, o, HasShots(script));
-    if (!session.Start(PrintError)) return 1;
+    if (!session.Start(PrintError, o.Part)) return 1;
     SalvageOnExit salvage(session);
     auto advance = [&](int lag) { audio.Advance(static_cast<std::uint64_t>(lag) * 1000); };
     bool ok = true;
@@ -222,7 +226,70 @@ int RunHeadless(const Options& o, std::string_view script) {
     return EndStatus(ok);
 }
 
-int RunWindowed(const Options& o, std::string_view script, const ApplicationFactory& makeWindowed) {
+// What the player changed while playing, for the settings file.
+struct PlayerChanges {
+    int Volume = 100;
+    bool Mute = false;
+    bool FullScreen = true;
+    int FurthestPart = 0;
+};
+
+// The notices over the frame: a short one (the volume, a screenshot) for a while, else
+// "Pauza" while paused, else the choice on the crash screen when playing again is on.
+class Notices {
+  public:
+    explicit Notices(Application& app) : app_(app) {}
+    void Flash(std::string text, std::uint64_t nowUs) {
+        flash_ = std::move(text);
+        untilUs_ = nowUs + kFlashUs;
+    }
+    void Update(std::uint64_t nowUs, bool paused, bool crashChoice) {
+        std::string text;
+        if (nowUs < untilUs_)
+            text = flash_;
+        else if (paused)
+            text = "Pauza";
+        else if (crashChoice)
+            text = "Enter: znovu · Escape: konec";
+        if (text == shown_) return;
+        shown_ = text;
+        app_.ShowNotice(text);
+    }
+
+  private:
+    static constexpr std::uint64_t kFlashUs = 1'500'000;
+    Application& app_;
+    std::string flash_, shown_;
+    std::uint64_t untilUs_ = 0;
+};
+
+std::string VolumeText(int volume, bool mute) {
+    return mute ? "Zvuk vypnut" : "Hlasitost " + std::to_string(volume) + " %";
+}
+
+// Writes the frame the game presented last, as the headless screenshot has it; the notice
+// says where it went.
+void TakeScreenshot(const Session& session, Notices& notices, Application& app) {
+    try {
+        if (!session.LastFrame()) return;
+        const std::string folder = ScreenshotFolder();
+        if (folder.empty()) throw GameError("No folder for screenshots: HOME is not set");
+        std::filesystem::create_directories(folder);
+        const std::string path = FreeShotPath(folder, std::time(nullptr));
+        const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(*session.LastFrame()));
+        OutputFile out;
+        out.Open(path);
+        out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
+        out.Commit();
+        notices.Flash("Snímek uložen:\n" + ShortPath(path), app.NowUs());
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        notices.Flash("Snímek nelze uložit", app.NowUs());
+    }
+}
+
+int RunWindowed(const Options& o, std::string_view script, const ApplicationFactory& makeWindowed,
+                PlayerChanges& player) {
     std::unique_ptr<Application> app;
     try {
         app = makeWindowed(o.Display);
@@ -241,70 +308,149 @@ int RunWindowed(const Options& o, std::string_view script, const ApplicationFact
     HeadlessInput scripted;
     const bool scriptedRun = !o.Script.empty();
     InputSource& input = scriptedRun ? static_cast<InputSource&>(scripted) : app->Input();
-    TFormek formek(app->Display(), app->Audio(), input, o.TickRate);
-    formek.Seed = o.Seed;
-    formek.OnError = showError;
-    Session session(formek, o, HasShots(script));
-    if (!session.Start(showError)) return 1;
-    SalvageOnExit salvage(session);
+    player.Volume = o.Volume;
+    player.Mute = o.Mute;
+    if (app->Audio()) app->Audio()->SetOutputVolume(player.Volume, player.Mute);
+    const KeyPressMap keyMap(o.Keys);
+    // Playing again after a crash or the last ending: only for a player at the window, not
+    // in a run that writes a trace or a recording of one game, or that is cut short.
+    const bool playAgain = !scriptedRun && o.After == AfterGame::Menu && o.Trace.empty() &&
+                           o.Record.empty() && !o.MaxTicks;
+    Notices notices(*app);
+    bool focused = true, paused = false;
 
-    bool active = true;
-    // Handles the waiting events; answers false when the window was closed from outside.
-    auto pump = [&] {
-        AppEvent e;
-        while (app->PollEvent(e)) {
-            switch (e.Type) {
-                case AppEvent::Kind::KeyDown:
-                    if (!scriptedRun) session.Key(e.Key);
-                    break;
-                case AppEvent::Kind::FocusGained:
-                case AppEvent::Kind::FocusLost:
-                    if (scriptedRun) break;
-                    active = e.Type == AppEvent::Kind::FocusGained;
-                    // The timer ticks only while the window is active; coming back, the
-                    // first tick counts only the time since.
-                    if (active) formek.DXTimer.Activated(app->NowUs());
-                    session.Focus(active);
-                    break;
-                case AppEvent::Kind::Quit:
-                    formek.Close();
-                    break;
-            }
+    for (int game = 0;; ++game) {
+        TFormek formek(app->Display(), app->Audio(), input, PacedTickRate(o));
+        formek.Seed = game == 0 ? o.Seed : std::nullopt;
+        formek.OnError = showError;
+        if (!scriptedRun) {
+            formek.DXInput.SetKeys(SteeringTable(o.Keys));
+            formek.DXInput.DeadZone = o.DeadZone;
         }
-        return !formek.Closed();
-    };
-    // Waits for the next due tick; answers the LagCount the timer gives.
-    auto nextTick = [&]() -> std::optional<int> {
-        while (pump() && !session.Done()) {
-            if (!active) {
-                app->WaitUntil(app->NowUs() + 20000);
-                continue;
-            }
-            if (auto lag = formek.DXTimer.Idle(app->NowUs())) return lag;
-            if (formek.DXTimer.TickRate() > 0) app->WaitUntil(formek.DXTimer.NextDueUs());
-        }
-        return std::nullopt;
-    };
+        // The frames are kept for the script's shots, and for the screenshot key.
+        Session session(formek, o, HasShots(script) || !scriptedRun);
+        if (!session.Start(showError, game == 0 ? o.Part : 0)) return 1;
+        SalvageOnExit salvage(session);
 
-    bool ok = true;
-    std::string failure;
-    try {
-        if (scriptedRun) {
-            PlayScript(
-                session, script, scripted, o, [&] { return nextTick().has_value(); }, [](int) {});
-        } else {
-            while (auto lag = nextTick()) session.Tick(*lag);
+        bool quit = false;  // the player ended the program: no game again
+        bool active = focused && !paused;
+        // The ticks stop while the window is not active or the player paused; a pause is
+        // recorded as the focus changes it behaves as, so that a recording replays alike.
+        auto setActive = [&] {
+            const bool now = focused && !paused;
+            if (now == active) return;
+            active = now;
+            // Coming back, the first tick counts only the time since.
+            if (active) formek.DXTimer.Activated(app->NowUs());
+            session.Focus(active);
+        };
+        auto program = [&](Action action) {
+            switch (action) {
+                case Action::VolumeDown:
+                case Action::VolumeUp:
+                    player.Volume =
+                        std::clamp(player.Volume + (action == Action::VolumeUp ? 10 : -10), 0, 100);
+                    player.Mute = false;
+                    break;
+                case Action::Mute:
+                    player.Mute = !player.Mute;
+                    break;
+                case Action::Pause:
+                    paused = !paused;
+                    setActive();
+                    return;
+                case Action::Screenshot:
+                    TakeScreenshot(session, notices, *app);
+                    return;
+                default:
+                    return;
+            }
+            if (app->Audio()) app->Audio()->SetOutputVolume(player.Volume, player.Mute);
+            notices.Flash(VolumeText(player.Volume, player.Mute), app->NowUs());
+        };
+        // Handles the waiting events; answers false when the window was closed.
+        auto pump = [&] {
+            AppEvent e;
+            while (app->PollEvent(e)) {
+                switch (e.Type) {
+                    case AppEvent::Kind::KeyDown: {
+                        if (scriptedRun) break;
+                        const KeyPress press =
+                            e.FromPad ? KeyPress{e.Key, std::nullopt} : keyMap.Translate(e.Key);
+                        if (press.Program) {
+                            program(*press.Program);
+                            break;
+                        }
+                        // No keys reach the game while it is paused, as none arrive while
+                        // the window is not active.
+                        if (!press.GameKey || paused) break;
+                        if (playAgain && *press.GameKey == vk::Escape &&
+                            formek.Game.State.Screen == ScreenCrashed) {
+                            quit = true;
+                            formek.Close();
+                            break;
+                        }
+                        session.Key(*press.GameKey);
+                        break;
+                    }
+                    case AppEvent::Kind::FocusGained:
+                    case AppEvent::Kind::FocusLost:
+                        if (scriptedRun) break;
+                        focused = e.Type == AppEvent::Kind::FocusGained;
+                        setActive();
+                        break;
+                    case AppEvent::Kind::Quit:
+                        quit = true;
+                        formek.Close();
+                        break;
+                }
+            }
+            if (!scriptedRun)
+                notices.Update(app->NowUs(), paused,
+                               playAgain && formek.Game.State.Screen == ScreenCrashed);
+            return !formek.Closed();
+        };
+        // Waits for the next due tick; answers the LagCount the timer gives.
+        auto nextTick = [&]() -> std::optional<int> {
+            while (pump() && !session.Done()) {
+                if (!active) {
+                    app->WaitUntil(app->NowUs() + 20000);
+                    continue;
+                }
+                if (auto lag = formek.DXTimer.Idle(app->NowUs())) return lag;
+                if (formek.DXTimer.TickRate() > 0) app->WaitUntil(formek.DXTimer.NextDueUs());
+            }
+            return std::nullopt;
+        };
+
+        bool ok = true;
+        std::string failure;
+        try {
+            if (scriptedRun) {
+                PlayScript(
+                    session, script, scripted, o, [&] { return nextTick().has_value(); },
+                    [](int) {});
+            } else {
+                while (auto lag = nextTick()) session.Tick(*lag);
+            }
+        } catch (const std::exception& e) {
+            failure = e.what();
+            ok = false;
         }
-    } catch (const std::exception& e) {
-        failure = e.what();
-        ok = false;
+        // The outputs are finished before any message box, which may wait for good.
+        std::vector<std::string> messages;
+        ok = session.Finish([&](const std::string& m) { messages.push_back(m); }) && ok;
+        if (!failure.empty()) showError(failure);
+        for (const std::string& m : messages) showError(m);
+        player.FurthestPart = std::max(player.FurthestPart, session.FurthestPart());
+        player.FullScreen = app->FullScreen();
+        const int screen = formek.Game.State.Screen;
+        // The game closes itself after a crash and after the last ending picture; a new
+        // game starts on the main menu then, as a new start of the program would.
+        if (!ok || EndSignal() || !playAgain || quit || !formek.Closed() ||
+            (screen != ScreenCrashed && screen != ScreenEnding2))
+            return EndStatus(ok);
     }
-    // The outputs are finished before any message box, which may wait for good.
-    std::vector<std::string> messages;
-    ok = session.Finish([&](const std::string& m) { messages.push_back(m); }) && ok;
-    if (!failure.empty()) showError(failure);
-    for (const std::string& m : messages) showError(m);
-    return EndStatus(ok);
 }
 
 // Opened files never get the numbers of standard input, output and error: were one of them
@@ -330,6 +476,15 @@ int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& m
             out.Commit();
             return 0;
         }
+        if (o.ListKeys) {
+            std::string names;
+            for (const NamedKey& k : KeyNames()) names += k.Name + "\n";
+            OutputFile out;
+            out.Open("-");
+            out.Write(names);
+            out.Commit();
+            return 0;
+        }
     } catch (const UsageError& e) {
         std::cerr << "brizolan: " << e.what() << "\nTry 'brizolan --help'.\n";
         return 2;
@@ -347,6 +502,7 @@ int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& m
             ScriptReader reader(script);
             for (ScriptCommand c; reader.Next(c);) {
                 if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
+                if (c.Type == ScriptCommand::Kind::Part && !o.Part && !o.Continue) o.Part = c.Part;
                 if (c.Type == ScriptCommand::Kind::Shot && o.Shots.empty())
                     throw ScriptError("line " + std::to_string(c.Line) +
                                       ": shot writes only into the folder given with --shots DIR");
@@ -411,6 +567,27 @@ int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& m
             CheckOutputPath((fs::path(o.Shots) / "shot.png").string());
         }
         KeepStandardStreamsTaken();
+        // The player's settings, unless the run is to depend on nothing of this machine. A
+        // file that cannot be read is reported and left alone: the run takes the defaults.
+        std::string settingsPath, settingsText;
+        Settings fileValues;
+        if (!o.NoSettings) {
+            settingsPath =
+                o.SettingsFile.empty() ? DefaultSettingsPath() : Absolute(o.SettingsFile);
+            if (!settingsPath.empty()) {
+                try {
+                    LoadedSettings loaded = LoadSettings(settingsPath);
+                    for (const std::string& p : loaded.Problems) PrintError(p);
+                    fileValues = loaded.Values;
+                    settingsText = std::move(loaded.Text);
+                } catch (const std::exception& e) {
+                    PrintError(e.what());
+                    settingsPath.clear();
+                }
+            }
+        }
+        ApplySettings(o, fileValues);
+        const Settings before = RunSettings(o, fileValues);
         if (const auto folder = DataFolder(o)) {
             std::error_code ec;
             fs::current_path(*folder, ec);
@@ -420,7 +597,26 @@ int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& m
                 return 1;
             }
         }
-        return o.Headless ? RunHeadless(o, script) : RunWindowed(o, script, makeWindowed);
+        if (o.Headless) return RunHeadless(o, script);
+        PlayerChanges player{before.Volume, before.Mute, before.FullScreen, 0};
+        const int status = RunWindowed(o, script, makeWindowed, player);
+        // Only what the player changed at the window goes back into the file.
+        if (!settingsPath.empty() && o.Script.empty()) {
+            Settings after = before;
+            after.Volume = player.Volume;
+            after.Mute = player.Mute;
+            after.FullScreen = player.FullScreen;
+            after.ReachedPart = std::max(before.ReachedPart, player.FurthestPart);
+            const SettingValues changes = ChangedValues(before, after);
+            if (!changes.empty()) {
+                try {
+                    WriteFileAtomically(settingsPath, UpdateSettingsText(settingsText, changes));
+                } catch (const std::exception& e) {
+                    PrintError(e.what());
+                }
+            }
+        }
+        return status;
     } catch (const std::exception& e) {
         PrintError(e.what());
         return 1;

@@ -119,6 +119,13 @@ bool ScriptReader::Next(ScriptCommand& c) {
             seedLine_ = lineNumber_;
             c.Type = ScriptCommand::Kind::Seed;
             c.Seed = *seed;
+        } else if (verb == "part") {
+            auto part = words.size() == 2 ? Number<int>(words[1]) : std::nullopt;
+            if (!part || *part < 1 || *part > 5)
+                throw fail("part takes one whole number from 1 to 5");
+            if (started_) throw fail("part must come before the other commands");
+            c.Type = ScriptCommand::Kind::Part;
+            c.Part = *part;
         } else if (verb == "tick") {
             auto count = words.size() >= 2 ? Number<long long>(words[1]) : std::nullopt;
             if (!count || *count < 1) throw fail("tick takes a count of at least 1");
@@ -192,6 +199,9 @@ std::string FormatCommand(const ScriptCommand& c) {
     switch (c.Type) {
         case ScriptCommand::Kind::Seed:
             out << "seed " << c.Seed;
+            break;
+        case ScriptCommand::Kind::Part:
+            out << "part " << c.Part;
             break;
         case ScriptCommand::Kind::Tick: {
             out << "tick " << c.Count;

@@ -2,6 +2,7 @@
 // Input scripts: the input of a run as text, one command a line, '#' starting a comment.
 //
 //   seed 1234                 seed the random generator with 1234
+//   part 3                    start the mission at the story picture of part 3 (as --part)
 //   tick 200                  200 ticks, nothing held
 //   tick 5 hold Left,Up       5 ticks with those input states held at each poll
 //   tick 1 lag 100            one tick with LagCount 100
@@ -22,10 +23,11 @@
 namespace brizolan {
 
 struct ScriptCommand {
-    enum class Kind { Seed, Tick, Key, Focus, Shot };
+    enum class Kind { Seed, Part, Tick, Key, Focus, Shot };
     Kind Type = Kind::Tick;
     int Line = 0;
     std::uint32_t Seed = 0;
+    int Part = 0;
     long long Count = 0;     // ticks
     std::optional<int> Lag;  // LagCount of each tick; unset: the run's default
     InputStates Hold;        // states held during each tick's poll

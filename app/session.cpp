@@ -23,9 +23,10 @@ Session::Session(TFormek& formek, const Options& options, bool shots)
     };
 }
 
-bool Session::Start(const std::function<void(const std::string&)>& showError) {
+bool Session::Start(const std::function<void(const std::string&)>& showError, int part) {
     try {
         formek_.FormCreate();
+        if (part > 0) formek_.StartAtPart(part);
         formek_.DXDraw.Initialize();
         if (!options_.Trace.empty()) traceFile_.Open(options_.Trace);
         if (!options_.Record.empty()) {
@@ -35,6 +36,13 @@ bool Session::Start(const std::function<void(const std::string&)>& showError) {
             seed.Type = ScriptCommand::Kind::Seed;
             seed.Seed = formek_.SeedUsed();
             WriteRecorded(seed);
+            // A run that started at a later part replays only from there.
+            if (part > 0) {
+                ScriptCommand start;
+                start.Type = ScriptCommand::Kind::Part;
+                start.Part = part;
+                WriteRecorded(start);
+            }
         }
     } catch (const std::exception& e) {
         traceFile_.Abandon();
@@ -61,6 +69,7 @@ void Session::Tick(int lag) {
     const bool drawn = formek_.DXDraw.Presents() > before;
     ++ticks_;
     if (drawn && keepFrames_) lastFrame_ = formek_.DXDraw.PresentedFrame();
+    NotePart();
     if (traceFile_.IsOpen()) {
         trace_.Tick(ticks_, lag, drawn, formek_, sounds_);
         WriteTrace();
@@ -79,6 +88,7 @@ void Session::Tick(int lag) {
 void Session::Key(std::uint16_t key) {
     sounds_.clear();
     formek_.RunHandler([&] { formek_.FormKeyDown(key); });
+    NotePart();
     if (traceFile_.IsOpen()) {
         trace_.Key(ticks_, key, formek_, sounds_);
         WriteTrace();
@@ -87,6 +97,14 @@ void Session::Key(std::uint16_t key) {
     press.Type = ScriptCommand::Kind::Key;
     press.Key = key;
     Record(press);
+}
+
+void Session::NotePart() {
+    const GameState& s = formek_.Game.State;
+    if (s.GameMode != ModeMission) return;
+    // The story picture shown at the end of a part is that of the next one.
+    const int part = s.Screen == ScreenLevelDone ? s.Level + 1 : s.Level;
+    furthestPart_ = std::max(furthestPart_, std::clamp(part, 1, 5));
 }
 
 void Session::Focus(bool gained) {
@@ -122,16 +140,20 @@ void Session::WriteRecorded(const ScriptCommand& command) {
 
 void Session::Shot(const std::string& file) {
     if (!lastFrame_) throw GameError("No frame has been presented yet for " + file);
-    StoredPicture picture;
-    picture.Width = lastFrame_->Width();
-    picture.Height = lastFrame_->Height();
-    picture.Rgb.reserve(lastFrame_->Pixels().size());
-    for (Pixel p : lastFrame_->Pixels()) picture.Rgb.push_back(ToRgb(p));
-    const std::vector<std::uint8_t> png = EncodePng(picture);
+    const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(*lastFrame_));
     OutputFile out;
     out.Open(file);
     out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
     out.Commit();
+}
+
+StoredPicture ToStoredPicture(const Surface& frame) {
+    StoredPicture picture;
+    picture.Width = frame.Width();
+    picture.Height = frame.Height();
+    picture.Rgb.reserve(frame.Pixels().size());
+    for (Pixel p : frame.Pixels()) picture.Rgb.push_back(ToRgb(p));
+    return picture;
 }
 
 bool Session::Done() const {
@@ -190,7 +212,8 @@ void Session::Salvage() noexcept {
 }
 
 int DefaultLag(const Options& options) {
-    return options.TickRate > 0 ? std::max(1, 1000 / options.TickRate) : 1;
+    const int rate = PacedTickRate(options);
+    return rate > 0 ? std::max(1, 1000 / rate) : 1;
 }
 
 ScriptPlayer::ScriptPlayer(Session& session, std::string_view script, HeadlessInput& input,
@@ -207,6 +230,7 @@ std::optional<int> ScriptPlayer::NextTick() {
         if (!reader_.Next(c)) return std::nullopt;
         switch (c.Type) {
             case ScriptCommand::Kind::Seed:
+            case ScriptCommand::Kind::Part:
                 break;  // taken before the start
             case ScriptCommand::Kind::Tick:
                 input_.Held.clear();

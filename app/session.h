@@ -14,6 +14,7 @@
 #include "app/script.h"
 #include "app/trace.h"
 #include "platform/application.h"
+#include "platform/codec.h"
 #include "platform/headless/headless.h"
 
 namespace brizolan {
@@ -27,8 +28,9 @@ class Session {
     // The creation handler and the first showing of the window, then the outputs are opened
     // (each in a temporary file of its folder: nothing is written over before the start has
     // succeeded). A failure is reported and answers false: the program then ends with a
-    // non-zero status instead of running on with no sprites or nothing drawn.
-    bool Start(const std::function<void(const std::string&)>& showError);
+    // non-zero status instead of running on with no sprites or nothing drawn. part: 1 to 5
+    // starts the mission at that part's story picture; 0 the main menu.
+    bool Start(const std::function<void(const std::string&)>& showError, int part = 0);
 
     // Each writes its trace line and records the command; a trace or recording that cannot
     // be written throws GameError with the reason.
@@ -39,6 +41,10 @@ class Session {
     void Shot(const std::string& file);
 
     long long Ticks() const { return ticks_; }
+    // The furthest part of the mission this game has shown the story of or flown.
+    int FurthestPart() const { return furthestPart_; }
+    // The frame presented by the last tick that drew one; none before the first.
+    const std::optional<Surface>& LastFrame() const { return lastFrame_; }
     // The game closed its window, --max-ticks was reached, or a signal asked the run to end.
     bool Done() const;
     // Finishes the outputs: the recording, the end of the trace, then the screenshot. Each
@@ -52,10 +58,12 @@ class Session {
     void Record(const ScriptCommand& command);
     void WriteRecorded(const ScriptCommand& command);
     void WriteTrace();
+    void NotePart();
 
     TFormek& formek_;
     const Options& options_;
     long long ticks_ = 0;
+    int furthestPart_ = 0;
     SoundCalls sounds_;
     std::ostringstream line_;  // the trace line being made
     TraceWriter trace_{line_};
@@ -65,6 +73,9 @@ class Session {
     bool keepFrames_;
     std::optional<Surface> lastFrame_;
 };
+
+// A frame as the PNG writer takes it.
+StoredPicture ToStoredPicture(const Surface& frame);
 
 // The LagCount of a tick that nothing else times: 1000 / tick rate, 1 when unpaced.
 int DefaultLag(const Options& options);

@@ -20,6 +20,9 @@ struct AppEvent {
     };
     Kind Type = Kind::KeyDown;
     std::uint16_t Key = 0;
+    // A gamepad's button given as the game's own key code: the player's keyboard bindings
+    // do not apply to it.
+    bool FromPad = false;
 };
 
 class Application {
@@ -38,6 +41,11 @@ class Application {
     virtual std::uint64_t NowUs() = 0;
     // The error report: a message box where a display exists; stderr always.
     virtual void ShowError(const std::string& message) = 0;
+    // A short notice drawn over the game's picture until an empty text takes it away; the
+    // game's own frame is never drawn into. A backend without a screen ignores it.
+    virtual void ShowNotice(const std::string& /*text*/) {}
+    // Whether the window is full screen now (the player may have switched it).
+    virtual bool FullScreen() { return false; }
 };
 
 }  // namespace brizolan

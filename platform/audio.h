@@ -19,6 +19,8 @@ class AudioDevice {
     virtual bool Playing(int voice) const = 0;
     // Drops every wave and voice (the list is filled anew).
     virtual void Reset() = 0;
+    // The player's volume over the whole output, in percent; the game never calls it.
+    virtual void SetOutputVolume(int /*percent*/, bool /*mute*/) {}
 };
 
 }  // namespace brizolan

@@ -22,7 +22,8 @@ struct DisplayOptions {
     // Frames shown at the display's refresh, so that none tears, where the display offers
     // it (through the graphics card); the ticks keep their own rate.
     bool Vsync = true;
-    int TickRate = 100;  // the frame timer's, so that presenting knows when the next tick comes
+    int TickRate = 100;    // the frame timer's, so that presenting knows when the next tick comes
+    int DisplayIndex = 0;  // the monitor the window opens on, 0 the first
 };
 
 }  // namespace brizolan

@@ -4,10 +4,10 @@ namespace brizolan {
 
 TDXInput::KeyTable TDXInput::DefaultKeys() {
     KeyTable keys{};
-    keys[StateUp] = {'K', vk::Up, vk::NumPad8};
-    keys[StateDown] = {'J', vk::Down, vk::NumPad2};
-    keys[StateLeft] = {'H', vk::Left, vk::NumPad4};
-    keys[StateRight] = {'L', vk::Right, vk::NumPad6};
+    keys[StateUp] = {'K', vk::Up, vk::NumPad8, 0};
+    keys[StateDown] = {'J', vk::Down, vk::NumPad2, 0};
+    keys[StateLeft] = {'H', vk::Left, vk::NumPad4, 0};
+    keys[StateRight] = {'L', vk::Right, vk::NumPad6, 0};
     return keys;
 }
 
@@ -18,7 +18,7 @@ void TDXInput::PollInput() {
             for (std::uint16_t key : keys_[s])
                 if (key != 0 && source_.KeyDown(key)) now.set(s);
         if (auto stick = source_.Joystick()) {
-            const int edge = kRange * kDeadZone / 100;
+            const int edge = kRange * DeadZone / 100;
             if (stick->X < -edge) now.set(StateLeft);
             if (stick->X > edge) now.set(StateRight);
             if (stick->Y < -edge) now.set(StateUp);

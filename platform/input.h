@@ -38,18 +38,24 @@ class InputSource {
 
 class TDXInput {
   public:
-    // Up to three keys per state; 0 for none.
-    using KeyTable = std::array<std::array<std::uint16_t, 3>, kInputStateCount>;
+    // Up to four keys per state (three by default, one more the player may bind); 0 for
+    // none.
+    static constexpr int kKeysPerState = 4;
+    using KeyTable = std::array<std::array<std::uint16_t, kKeysPerState>, kInputStateCount>;
     static KeyTable DefaultKeys();
     // An axis counts as centred within this percentage of the way to its end.
     static constexpr int kDeadZone = 50;
     static constexpr int kRange = 1000;
+    // The dead zone in use, in percent; the player's settings may change it.
+    int DeadZone = kDeadZone;
 
     explicit TDXInput(InputSource& source) : source_(source), keys_(DefaultKeys()) {}
 
     // Reads keyboard and joystick once and updates the states.
     void PollInput();
     const InputStates& States() const { return states_; }
+    // The keys of each state, in place of the defaults.
+    void SetKeys(const KeyTable& keys) { keys_ = keys; }
     bool Has(InputState s) const { return states_[s]; }
 
   private:

@@ -93,7 +93,13 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
         {{"--integer-scale", "2"}, "unknown option '2'"},  // a switch takes no value
         {{"--windowed=yes"}, "unknown option '--windowed=yes'"},
         {{"--scale=2"}, "unknown option '--scale=2'"},
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--windowed", "--fullscreen"}, "--windowed and --fullscreen cannot both be given"},
+        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
+        {{"--speed", "49"}, "--speed takes a whole number from 50 to 100, not '49'"},
+        {{"--part", "6"}, "--part takes a whole number from 1 to 5, not '6'"},
+        {{"--part", "2", "--continue"}, "--part and --continue cannot both be given"},
+        {{"--settings", "a.ini", "--no-settings"},
+         "--settings and --no-settings cannot both be given"},
     };
     for (const auto& [args, message] : cases) {
         try {
@@ -153,8 +159,8 @@ TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
 
     // Each one listed is read by the command line, with a value of the kind it names.
     const std::map<std::string, std::string> values = {
-        {"N", "1"},      {"HZ", "100"}, {"DIR", "."},     {"FILE", "f"},
-        {"F", "linear"}, {"V", "off"},  {"R", "software"}};
+        {"N", "1"},      {"HZ", "100"}, {"DIR", "."},      {"FILE", "f"},
+        {"F", "linear"}, {"V", "off"},  {"R", "software"}, {"PERCENT", "80"}};
     for (const auto& [name, word] : help) {
         Args args{name};
         if (!word.empty()) {

@@ -335,9 +335,9 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
         " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
     std::string game = env + " timeout 120 " + Quote(BRIZOLAN_BINARY);
     for (const std::string& a :
-         {std::string("--windowed"), std::string("--data-dir"), std::string(BRIZOLAN_DATA_DIR),
-          std::string("--record"), dir + "/rec.txt", std::string("--trace"), dir + "/w.jsonl",
-          std::string("--max-ticks"), std::string("400")})
+         {std::string("--windowed"), std::string("--no-settings"), std::string("--data-dir"),
+          std::string(BRIZOLAN_DATA_DIR), std::string("--record"), dir + "/rec.txt",
+          std::string("--trace"), dir + "/w.jsonl", std::string("--max-ticks"), std::string("400")})
         game += " " + Quote(a);
     const std::string x = "DISPLAY=" + screen.Display() + " timeout 20 xdotool";
     // Into the endless game by the menus, then the plane steered left for a while.
@@ -366,8 +366,8 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
 
     // The recording played in the window, on its real clock, gives the same trace again.
     const Output again = RunReal(dir,
-                                 {"--windowed", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
-                                  dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
+                                 {"--windowed", "--no-settings", "--data-dir", BRIZOLAN_DATA_DIR,
+                                  "--script", dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
                                  env + " timeout 120");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed)

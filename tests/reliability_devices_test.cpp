@@ -55,9 +55,9 @@ TEST(MissingDevices, WithoutASoundDeviceTheGameRunsSilentAndReportsNothing) {
     std::vector<std::string> traces;
     for (const char* audio : {"SDL_AUDIODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}) {
         SCOPED_TRACE(audio);
-        const Result r = RunReal(
-            dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio,
-            {"--windowed", "--tick-rate", "0", "--script", "input.txt", "--trace", "trace.jsonl"});
+        const Result r = RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio,
+                                 {"--windowed", "--no-settings", "--tick-rate", "0", "--script",
+                                  "input.txt", "--trace", "trace.jsonl"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         traces.push_back(ReadText(dir + "/trace.jsonl"));
@@ -100,9 +100,9 @@ TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
         SCOPED_TRACE(mode);
         std::vector<std::string> traces;
         for (const char* script : {"plain.txt", "focus.txt"}) {
-            const Result r =
-                RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy",
-                        {mode, "--tick-rate", "0", "--script", script, "--trace", "trace.jsonl"});
+            const Result r = RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy",
+                                     {mode, "--no-settings", "--tick-rate", "0", "--script", script,
+                                      "--trace", "trace.jsonl"});
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.err, "");
             traces.push_back(ReadText(dir + "/trace.jsonl"));

@@ -156,6 +156,8 @@ TEST(Script, AScriptWithAnErrorRunsNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"tick 5\nkey Enter\ntick 1 lag x\n", "line 3: lag takes"},
         {"tick 5\nseed 3\n", "line 2: seed must come before the other commands"},
+        {"key Enter\npart 3\n", "line 2: part must come before the other commands"},
+        {"part 6\n", "line 1: part takes one whole number from 1 to 5"},
     };
     for (const auto& [text, message] : cases) {
         ::testing::internal::CaptureStderr();

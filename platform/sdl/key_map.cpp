@@ -49,6 +49,19 @@ constexpr KeyRow kKeys[] = {
     {0x6F, SDL_SCANCODE_KP_DIVIDE},
     {0x90, SDL_SCANCODE_NUMLOCKCLEAR},
     {0x91, SDL_SCANCODE_SCROLLLOCK},
+    // The punctuation keys by their places on a US keyboard, so that the settings can bind
+    // them (the volume keys are - and =); the game itself reads none of them.
+    {0xBA, SDL_SCANCODE_SEMICOLON},
+    {0xBB, SDL_SCANCODE_EQUALS},
+    {0xBC, SDL_SCANCODE_COMMA},
+    {0xBD, SDL_SCANCODE_MINUS},
+    {0xBE, SDL_SCANCODE_PERIOD},
+    {0xBF, SDL_SCANCODE_SLASH},
+    {0xC0, SDL_SCANCODE_GRAVE},
+    {0xDB, SDL_SCANCODE_LEFTBRACKET},
+    {0xDC, SDL_SCANCODE_BACKSLASH},
+    {0xDD, SDL_SCANCODE_RIGHTBRACKET},
+    {0xDE, SDL_SCANCODE_APOSTROPHE},
 };
 
 // SDL numbers the digit row 1..9 then 0, and the keypad likewise.

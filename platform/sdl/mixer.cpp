@@ -36,6 +36,12 @@ float VolumeGain(int volume) {
     return Attenuation(std::clamp(volume, kSilent, 0));
 }
 
+float OutputGain(int percent, bool mute) {
+    if (mute) return 0.0f;
+    const float f = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    return f * f;
+}
+
 float SoftLimit(float x) {
     const float a = std::fabs(x);
     if (a <= kLimiterKnee) return x;
@@ -160,9 +166,9 @@ void Mixer::Mix(std::span<std::int16_t> out) {
         }
         sum = resampled_.data();
     }
-    // The output stage: one gain on the sum (a volume setting would multiply into it), then
+    // The output stage: one gain on the sum (the headroom and the player's volume), then
     // the limiter, then whole 16-bit numbers.
-    const float gain = settings_.Headroom / 32767.0f;
+    const float gain = settings_.Headroom * outputGain_ / 32767.0f;
     for (std::size_t i = 0; i < frames * 2; ++i)
         out[i] = static_cast<std::int16_t>(std::lrint(SoftLimit(sum[i] * gain) * 32767.0f));
     if (out.size() % 2) out.back() = 0;

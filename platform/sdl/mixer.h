@@ -30,6 +30,9 @@ struct StereoGains {
 StereoGains PanGains(int pan);
 // Volume in hundredths of a decibel, -10000 .. 0, as an amplitude factor; -10000 is silence.
 float VolumeGain(int volume);
+// The player's volume in percent as an amplitude factor: the square of the fraction, so
+// that equal steps sound about equally far apart; 0 is silence, 100 leaves the mix as it is.
+float OutputGain(int percent, bool mute);
 
 struct MixerSettings {
     int MixRate = 22050;    // Hz: the voices are summed at the game's items' own rate
@@ -68,6 +71,9 @@ class Mixer {
     // voices that reach their wave's end stop; looping voices go on from the start without
     // a gap.
     void Mix(std::span<std::int16_t> out);
+    // The factor the whole mix is scaled by at the output, before the limiter (the player's
+    // volume); the voices and their own volumes stay as the game set them.
+    void SetOutputGain(float gain) { outputGain_ = gain; }
 
     int OutputRate() const { return outputRate_; }
 
@@ -93,6 +99,7 @@ class Mixer {
     MixerSettings settings_;
     int fadeFrames_;
     std::vector<float> ramp_;  // the fade's shape, 0 .. 1 over fadeFrames_ + 1 steps
+    float outputGain_ = 1.0f;
     std::vector<Wave> waves_;
     std::vector<Voice> voices_;
     std::vector<Voice> tails_;  // voices stopped or taken over, fading out

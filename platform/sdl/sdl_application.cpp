@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/notice.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
@@ -89,7 +90,7 @@ bool Translate(const SDL_Event& e, SdlDisplay& display, SdlInput& input, AppEven
             return false;
         default:
             if (auto vk = input.HandleDeviceEvent(e)) {
-                event = {AppEvent::Kind::KeyDown, *vk};
+                event = {AppEvent::Kind::KeyDown, *vk, true};
                 return true;
             }
             return false;
@@ -190,6 +191,14 @@ void SdlApplication::ShowError(const std::string& message) {
     SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(),
                              display_->Window());
+}
+
+void SdlApplication::ShowNotice(const std::string& text) {
+    display_->SetOverlay(text.empty() ? std::nullopt : std::optional<Surface>(RenderNotice(text)));
+}
+
+bool SdlApplication::FullScreen() {
+    return display_->FullScreen();
 }
 
 std::unique_ptr<Application> MakeSdlApplication(const DisplayOptions& options) {

@@ -30,6 +30,8 @@ class SdlApplication : public Application {
     void WaitUntil(std::uint64_t us) override;
     std::uint64_t NowUs() override;
     void ShowError(const std::string& message) override;
+    void ShowNotice(const std::string& text) override;
+    bool FullScreen() override;
 
   private:
     bool VideoOk() const;

@@ -90,6 +90,11 @@ bool SdlAudio::Playing(int voice) const {
     return mixer_.Playing(voice);
 }
 
+void SdlAudio::SetOutputVolume(int percent, bool mute) {
+    AudioLock lock(device_.Get());
+    mixer_.SetOutputGain(OutputGain(percent, mute));
+}
+
 void SdlAudio::Reset() {
     AudioLock lock(device_.Get());
     mixer_.Reset();

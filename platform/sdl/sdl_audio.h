@@ -24,6 +24,7 @@ class SdlAudio : public AudioDevice {
     void Stop(int voice) override;
     bool Playing(int voice) const override;
     void Reset() override;
+    void SetOutputVolume(int percent, bool mute) override;
 
     int OutputRate() const { return mixer_.OutputRate(); }
 

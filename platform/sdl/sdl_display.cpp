@@ -17,10 +17,28 @@ constexpr std::uint64_t kWaitedUs = 1000;  // a present this long waited for a r
 
 // A window scale that fits on the desktop: a scale of 3 on a laptop's screen would put
 // most of the picture off screen.
-int FittingScale(int scale, int width, int height) {
+constexpr int kOverlayMargin = 72;  // an overlay stands this far above the picture's foot, clear
+                                    // of the credit line, in the picture's pixels
+
+// The monitor asked for, or the first when there is no such monitor.
+int DisplayOrFirst(int index) {
+    return index >= 0 && index < SDL_GetNumVideoDisplays() ? index : 0;
+}
+
+// Where an overlay stands in the letterboxed picture: centred, near its foot, scaled as the
+// picture is.
+SDL_Rect OverlayRect(const Rect& dest, int frameWidth, const Surface& overlay) {
+    const double scale = static_cast<double>(dest.Width()) / std::max(1, frameWidth);
+    const int w = static_cast<int>(overlay.Width() * scale);
+    const int h = static_cast<int>(overlay.Height() * scale);
+    return {dest.Left + (dest.Width() - w) / 2,
+            dest.Top + dest.Height() - h - static_cast<int>(kOverlayMargin * scale), w, h};
+}
+
+int FittingScale(int scale, int width, int height, int display) {
     scale = std::max(1, scale);
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return scale;
     while (scale > 1 && (width * scale > usable.w || height * scale > usable.h)) --scale;
     return scale;
 }
@@ -66,11 +84,13 @@ void SdlDisplay::Open(int width, int height) {
     // The window is made at its windowed size even when it starts full screen, so that
     // leaving full screen gives that window. Full screen is a borderless window on the
     // desktop's own mode: the monitor's mode is never switched.
-    const int scale = FittingScale(options_.Scale, width, height);
+    const int display = DisplayOrFirst(options_.DisplayIndex);
+    const int scale = FittingScale(options_.Scale, width, height, display);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options_.Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width * scale, height * scale, flags));
+    const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    window_.reset(
+        SDL_CreateWindow(title_.c_str(), place, place, width * scale, height * scale, flags));
     if (!window_) throw failed;
     frameWidth_ = width;
     frameHeight_ = height;
@@ -133,6 +153,7 @@ bool SdlDisplay::Restore() {
     if (!window_) return false;
     if (!renderer_) return true;  // the window's own pixels are never lost
     last_.reset();
+    overlayTexture_.reset();  // made again from the overlay at its next drawing
     return MakeTexture(frameWidth_, frameHeight_);
 }
 
@@ -209,6 +230,18 @@ void SdlDisplay::DrawGpu() {
     const SDL_Rect d{dest.Left, dest.Top, dest.Width(), dest.Height()};
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &d);
     // Notices over the frame are drawn here, after it, never into the game's surface.
+    if (overlay_) {
+        if (!overlayTexture_) {
+            overlayTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
+                                                    SDL_TEXTUREACCESS_STATIC, overlay_->Width(),
+                                                    overlay_->Height()));
+            if (overlayTexture_)
+                SDL_UpdateTexture(overlayTexture_.get(), nullptr, overlay_->Row(0),
+                                  static_cast<int>(overlay_->Width() * sizeof(Pixel)));
+        }
+        const SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
+        if (overlayTexture_) SDL_RenderCopy(renderer_.get(), overlayTexture_.get(), nullptr, &o);
+    }
     const std::uint64_t before = NowUs();
     SDL_RenderPresent(renderer_.get());
     pending_ = false;
@@ -264,6 +297,13 @@ bool SdlDisplay::DrawSoftware() {
             SDL_BlitScaled(wide_.get(), nullptr, out, &d);
     }
     // Notices over the frame are drawn here, after it, never into the game's surface.
+    if (overlay_) {
+        SurfacePtr notice(SDL_CreateRGBSurfaceWithFormatFrom(
+            overlay_->Row(0), overlay_->Width(), overlay_->Height(), 16,
+            static_cast<int>(overlay_->Width() * sizeof(Pixel)), SDL_PIXELFORMAT_RGB565));
+        SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
+        if (notice) SDL_BlitScaled(notice.get(), nullptr, out, &o);
+    }
     SDL_UpdateWindowSurface(window_.get());
     return true;
 }
@@ -292,6 +332,17 @@ void SdlDisplay::ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Redraw();
+}
+
+void SdlDisplay::SetOverlay(std::optional<Surface> overlay) {
+    overlay_ = std::move(overlay);
+    overlayTexture_.reset();
+    Redraw();
+}
+
+bool SdlDisplay::FullScreen() const {
+    if (!window_) return !options_.Windowed;
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlDisplay::LeaveFullScreen() {

@@ -37,6 +37,10 @@ class SdlDisplay : public DisplayBackend {
     void ShowPending();
     // Leaves full screen, so that a message box is not hidden behind the window.
     void LeaveFullScreen();
+    bool FullScreen() const;
+    // A picture drawn over the game's, centred near its foot, at the game picture's scale
+    // (a notice); none takes it away. The game's surface is never drawn into.
+    void SetOverlay(std::optional<Surface> overlay);
     SDL_Window* Window() const { return window_.get(); }
     // Whether frames go through the graphics card, and whether they wait for its refresh.
     bool OnGpu() const { return renderer_ != nullptr; }
@@ -58,6 +62,8 @@ class SdlDisplay : public DisplayBackend {
     RendererPtr renderer_;
     TexturePtr texture_;
     SurfacePtr wide_;  // software, scaled: the frame widened, before it is scaled
+    std::optional<Surface> overlay_;
+    TexturePtr overlayTexture_;  // made from overlay_ at its first drawing
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     bool lost_ = false;

@@ -1,14 +1,17 @@
 // The SDL backend: where the picture goes in the window, the mixer's arithmetic, the key
 // and gamepad mapping, and the application on SDL's dummy drivers.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/key_names.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/mixer.h"
@@ -208,6 +211,32 @@ TEST(SdlMixer, VoicesAddUpAndTheLimiterBendsLoudSumsBelowTheEnds) {
     }
 }
 
+// The player's volume scales the whole mix before the limiter: two voices that the limiter
+// bends at full volume come out exactly, scaled, at a lower one.
+TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
+    auto mix = [](std::optional<std::pair<int, bool>> volume) {
+        Mixer mixer(44100, Exact(44100));
+        const int wave = mixer.AddWave(MakeWave(44100, 2, {20000, -20000}));
+        const int a = mixer.AddVoice(wave), b = mixer.AddVoice(wave);
+        mixer.Play(a, false, 0, 0, 0);
+        mixer.Play(b, false, 0, 0, 0);
+        if (volume) mixer.SetOutputGain(OutputGain(volume->first, volume->second));
+        return MixFrames(mixer, 1).front();
+    };
+    struct Case {
+        int percent;
+        bool mute;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {50, false, {10000, -10000}},  // a quarter of the amplitude: 40000 / 4
+        {10, false, {400, -400}},        {0, false, {0, 0}}, {100, true, {0, 0}},
+        {100, false, mix(std::nullopt)},  // the mix as the game made it, bent by the limiter
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mix(std::pair{c.percent, c.mute}), c.expected) << c.percent << " mute " << c.mute;
+}
+
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
     Mixer mixer(44100, Exact(44100));
     const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, 1, {1, 2, 3, 4})));
@@ -357,6 +386,17 @@ TEST_F(SdlKeys, EveryKeyThatIsPolledGivesTheSameCodeWhenPressed) {
                 << std::hex << vk << " scancode " << std::dec << scancode;
         }
     EXPECT_GT(mapped, 80);  // letters, digits, keypad, F-keys and the rest are all there
+}
+
+// The settings name keys from a table of their own; each name must be SDL's name of a key
+// that gives the name's code, or a binding would land on another key than the one named.
+TEST_F(SdlKeys, EverySettingsNameIsSdlsNameOfAKeyGivingItsCode) {
+    auto app = Make();
+    for (const NamedKey& k : KeyNames()) {
+        const SDL_Scancode sc = SDL_GetScancodeFromName(k.Name.c_str());
+        ASSERT_NE(sc, SDL_SCANCODE_UNKNOWN) << k.Name;
+        EXPECT_EQ(VkForKey(KeycodeForScancode(sc), sc, true), k.Vk) << k.Name;
+    }
 }
 
 TEST_F(SdlKeys, KeypadAndLayoutCases) {

@@ -10,6 +10,8 @@ set -u
 program=$(realpath "$1") data=$(realpath "$2") work=$(realpath -m "$3")
 rm -rf "$work"
 mkdir -p "$work"
+# Nothing of the machine's own settings or pictures is read or written by a test.
+export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
 failed=0
 started=()  # process ids to end when the test ends
 
@@ -86,8 +88,17 @@ start_other_window() {
 # to $work/NAME.record and NAME.trace, and waits for its window ($window). The trace goes
 # by standard output, which the program writes as it goes (a trace file of its own would
 # take its name only at the end), so that the test can follow the game's state. The ticks' cap
-# and the time limit only end a run whose keys went astray.
+# and the time limit only end a run whose keys went astray. The run reads no settings.
 start_game() {
+    local name=$1
+    shift
+    start_program "$name" --max-ticks 6000 --record "$work/$name.record" --trace - \
+        --no-settings "$@"
+}
+
+# Starts the program with only the options given (a player's run: it reads and writes the
+# settings under $XDG_CONFIG_HOME and plays again after a crash), and waits for its window.
+start_program() {
     local name=$1
     shift
     record=$work/$name.record trace=$work/$name.trace
@@ -96,7 +107,7 @@ start_game() {
     # memory is checked by the headless runs, here too.
     ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 "$program" --data-dir "$data" \
-        --max-ticks 6000 --record "$record" --trace - "$@" >"$trace" 2>"$work/$name.out" &
+        "$@" >"$trace" 2>"$work/$name.out" &
     game=$!
     started+=($game)
     # SDL may make its window twice (once more for the renderer): wait for one to be shown,

@@ -1,0 +1,345 @@
+#include "app/settings.h"
+
+#include <fcntl.h>
+#include <ini.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/error.h"
+#include "platform/key_names.h"
+
+namespace brizolan {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The file's lines, each without its line end.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::optional<bool> Bool(const std::string& v) {
+    if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
+    if (v == "no" || v == "false" || v == "off" || v == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<int> Number(const std::string& v, int low, int high) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+std::string YesNo(bool b) {
+    return b ? "yes" : "no";
+}
+
+// One line's setting, as inih hands it over.
+struct Entry {
+    std::string Name, Value;
+    bool Found = false;
+};
+
+int TakeEntry(void* user, const char* /*section*/, const char* name, const char* value) {
+    auto* e = static_cast<Entry*>(user);
+    e->Name = Lower(name);
+    e->Value = value ? value : "";
+    e->Found = true;
+    return 1;
+}
+
+class Reader {
+  public:
+    Reader(Settings& s, std::vector<std::string>& problems) : s_(s), problems_(problems) {}
+
+    void Line(int number, std::string_view line) {
+        line_ = number;
+        // Each line goes to inih on its own, so that every bad line is known by its number.
+        Entry e;
+        const std::string text(line);
+        if (ini_parse_string(text.c_str(), &TakeEntry, &e) != 0) {
+            Problem("cannot be read; a setting is written as key = value");
+            return;
+        }
+        if (!e.Found) return;  // blank, a comment or a [section] line
+        if (const auto seen = seen_.find(e.Name); seen != seen_.end()) {
+            Problem(e.Name + " is set already on line " + std::to_string(seen->second) +
+                    "; this line is left out");
+            return;
+        }
+        seen_[e.Name] = number;
+        Take(e.Name, e.Value);
+    }
+
+    // The keys of the actions the file does not name are their defaults, less the keys the
+    // file gave to other actions.
+    void Finish() {
+        const KeyBindings defaults = DefaultBindings();
+        for (int a = 0; a < kActionCount; ++a) {
+            if (named_[a]) continue;
+            s_.Keys[a].clear();
+            for (std::uint16_t k : defaults[a])
+                if (!boundBy_.count(k)) s_.Keys[a].push_back(k);
+        }
+    }
+
+  private:
+    void Problem(const std::string& why) {
+        problems_.push_back("line " + std::to_string(line_) + ": " + why);
+    }
+    void Bad(const std::string& name, const std::string& value, const std::string& wanted) {
+        Problem(name + " takes " + wanted + ", not '" + value + "'; the default is used");
+    }
+
+    void Take(const std::string& name, const std::string& raw) {
+        const std::string v = Lower(raw);
+        auto flag = [&](bool& field) {
+            if (auto b = Bool(v))
+                field = *b;
+            else
+                Bad(name, raw, "yes or no");
+        };
+        auto number = [&](int& field, int low, int high) {
+            if (auto n = Number(v, low, high))
+                field = *n;
+            else
+                Bad(name, raw,
+                    "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        };
+        if (name == "fullscreen") {
+            flag(s_.FullScreen);
+        } else if (name == "scale") {
+            number(s_.Scale, 1, 8);
+        } else if (name == "integer_scale") {
+            flag(s_.IntegerScale);
+        } else if (name == "filter") {
+            if (v == "auto")
+                s_.Filter.reset();
+            else if (v == "nearest")
+                s_.Filter = ScaleFilter::Nearest;
+            else if (v == "linear")
+                s_.Filter = ScaleFilter::Linear;
+            else
+                Bad(name, raw, "auto, nearest or linear");
+        } else if (name == "display") {
+            number(s_.Display, 0, 15);
+        } else if (name == "volume") {
+            number(s_.Volume, 0, 100);
+        } else if (name == "mute") {
+            flag(s_.Mute);
+        } else if (name == "dead_zone") {
+            number(s_.DeadZone, 5, 95);
+        } else if (name == "after_game") {
+            if (v == "menu")
+                s_.After = AfterGame::Menu;
+            else if (v == "quit")
+                s_.After = AfterGame::Quit;
+            else
+                Bad(name, raw, "menu or quit");
+        } else if (name == "speed") {
+            number(s_.Speed, kMinSpeed, kMaxSpeed);
+        } else if (name == "reached_part") {
+            number(s_.ReachedPart, 1, kParts);
+        } else if (!TakeKeys(name, raw)) {
+            Problem("unknown setting '" + name + "'; it is left as it is");
+        }
+    }
+
+    bool TakeKeys(const std::string& name, const std::string& raw) {
+        int action = 0;
+        while (action < kActionCount && name != ActionKey(static_cast<Action>(action))) ++action;
+        if (action == kActionCount) return false;
+        std::vector<std::uint16_t> keys;
+        std::string_view rest = raw;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            const std::string_view key = Trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            if (key.empty()) continue;
+            const auto vk = VkForName(key);
+            if (!vk) {
+                Problem("no key is called '" + std::string(key) +
+                        "' (brizolan --list-keys names them); it is left out");
+                continue;
+            }
+            if (const auto bound = boundBy_.find(*vk); bound != boundBy_.end()) {
+                Problem(std::string(key) + " is bound already on line " +
+                        std::to_string(bound->second) + "; the first binding stays");
+                continue;
+            }
+            if (action < kSteeringActions &&
+                static_cast<int>(keys.size()) == TDXInput::kKeysPerState) {
+                Problem(name + " takes at most " + std::to_string(TDXInput::kKeysPerState) +
+                        " keys; " + std::string(key) + " is left out");
+                continue;
+            }
+            boundBy_[*vk] = line_;
+            keys.push_back(*vk);
+        }
+        s_.Keys[action] = std::move(keys);
+        named_[action] = true;
+        return true;
+    }
+
+    Settings& s_;
+    std::vector<std::string>& problems_;
+    int line_ = 0;
+    std::map<std::string, int> seen_;         // setting: the line that set it
+    std::map<std::uint16_t, int> boundBy_;    // key: the line that bound it
+    std::array<bool, kActionCount> named_{};  // the actions the file gives keys
+};
+
+// The name of a "key = value" line, or nothing for any other line.
+std::optional<std::string> NameOf(std::string_view line) {
+    const std::string_view t = Trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') return std::nullopt;
+    const auto eq = t.find_first_of("=:");
+    if (eq == std::string_view::npos) return std::nullopt;
+    return Lower(Trim(t.substr(0, eq)));
+}
+
+std::string Errno(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+Settings ParseSettings(std::string_view text, std::vector<std::string>& problems) {
+    Settings s;
+    Reader reader(s, problems);
+    const auto lines = Lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) reader.Line(static_cast<int>(i) + 1, lines[i]);
+    reader.Finish();
+    return s;
+}
+
+SettingValues ChangedValues(const Settings& before, const Settings& after) {
+    SettingValues values;
+    if (before.FullScreen != after.FullScreen)
+        values.emplace_back("fullscreen", YesNo(after.FullScreen));
+    if (before.Volume != after.Volume) values.emplace_back("volume", std::to_string(after.Volume));
+    if (before.Mute != after.Mute) values.emplace_back("mute", YesNo(after.Mute));
+    if (before.ReachedPart != after.ReachedPart)
+        values.emplace_back("reached_part", std::to_string(after.ReachedPart));
+    return values;
+}
+
+std::string UpdateSettingsText(std::string_view text, const SettingValues& values) {
+    std::vector<bool> done(values.size(), false);
+    std::string out;
+    for (std::string_view line : Lines(text)) {
+        std::string replaced(line);
+        if (const auto name = NameOf(line)) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (done[i] || values[i].first != *name) continue;
+                done[i] = true;
+                const auto eq = line.find_first_of("=:");
+                // An inline comment (";" after a blank) stays after the new value.
+                std::string_view comment;
+                for (auto at = line.find(';', eq); at != std::string_view::npos;
+                     at = line.find(';', at + 1))
+                    if (line[at - 1] == ' ' || line[at - 1] == '\t') {
+                        comment = line.substr(at - 1);
+                        break;
+                    }
+                const bool cr = !line.empty() && line.back() == '\r' && comment.empty();
+                replaced = std::string(line.substr(0, eq + 1)) + " " + values[i].second +
+                           std::string(comment) + (cr ? "\r" : "");
+            }
+        }
+        out += replaced + "\n";
+    }
+    // Lines() drops the line end of a last line; a text that had none gets none back.
+    if (!text.empty() && text.back() != '\n') out.pop_back();
+    if (!out.empty() && out.back() != '\n') out += "\n";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!done[i]) out += values[i].first + " = " + values[i].second + "\n";
+    return out;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view text) {
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw GameError(Errno("Cannot write file", path));
+    auto fail = [&](const std::string& why) {
+        const std::string message = Errno(why, path);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw GameError(message);
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("Cannot write file");
+        at += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail("Cannot write file");
+    if (::close(fd) != 0) {
+        const std::string message = Errno("Cannot write file", path);
+        ::unlink(temp.c_str());
+        throw GameError(message);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string message = Errno("Cannot replace file", path);
+        ::unlink(temp.c_str());
+        throw GameError(message);
+    }
+}
+
+std::string DefaultSettingsPath() {
+    // The base directory's rules: a relative XDG_CONFIG_HOME is to be ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/brizolan/settings.ini";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.config/brizolan/settings.ini";
+    return {};
+}
+
+LoadedSettings LoadSettings(const std::string& path) {
+    LoadedSettings loaded;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return loaded;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) throw GameError("Cannot read file " + path);
+    loaded.Text = text.str();
+    std::vector<std::string> problems;
+    loaded.Values = ParseSettings(loaded.Text, problems);
+    for (const std::string& p : problems)
+        loaded.Problems.push_back(path + ":" + p.substr(5));  // "line N: ..." as "FILE:N: ..."
+    return loaded;
+}
+
+}  // namespace brizolan

@@ -1,0 +1,37 @@
+#include "app/shots.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace brizolan {
+
+std::string ScreenshotFolder() {
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    if (pictures && pictures[0] == '/') return std::string(pictures) + "/Brizolan";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/Pictures/Brizolan";
+    return {};
+}
+
+std::string FreeShotPath(const std::string& folder, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+    std::error_code ec;
+    std::string path = folder + "/" + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+        path = folder + "/" + stamp + " (" + std::to_string(n) + ").png";
+    return path;
+}
+
+std::string ShortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) return path;
+    const std::string h(home);
+    if (path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+        return "~" + path.substr(h.size());
+    return path;
+}
+
+}  // namespace brizolan

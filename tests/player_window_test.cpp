@@ -1,0 +1,283 @@
+// The player at the window, on a stand-in for the real one: its keys, clock and notices are
+// the test's. The pause stops the ticks and replays as the focus changes it stands for, the
+// screenshot key writes the headless frame, the settings the player changed are written
+// back, and after a crash a new game starts on the main menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/session.h"
+#include "platform/headless/headless.h"
+#include "platform/key_names.h"
+#include "support/fixture_data.h"
+#include "support/headless_game.h"
+#include "support/json.h"
+
+namespace brizolan {
+namespace {
+
+using testing::ReadText;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSecond = 1'000'000;
+
+struct Seen {
+    std::vector<std::string> Notices;
+    std::vector<std::pair<int, bool>> Volumes;
+    std::uint64_t EndUs = 0;
+    std::size_t EventsLeft = 0;
+};
+
+class VolumeAudio : public HeadlessAudio {
+  public:
+    explicit VolumeAudio(Seen& seen) : seen_(seen) {}
+    void SetOutputVolume(int percent, bool mute) override {
+        seen_.Volumes.emplace_back(percent, mute);
+    }
+
+  private:
+    Seen& seen_;
+};
+
+// Events at set times on a clock that jumps to whatever it is waited for; a notice may
+// bring more events (a player who reads the screen). After a long while the window is
+// closed, so that a run whose keys went astray ends.
+class StandInWindow : public Application {
+  public:
+    struct At {
+        std::uint64_t Us;
+        AppEvent Event;
+    };
+    StandInWindow(Seen& seen, std::vector<At> events) : seen_(seen), audio_(seen) {
+        for (const At& a : events) Add(a);
+        Add({600 * kSecond, {AppEvent::Kind::Quit, 0}});
+    }
+    ~StandInWindow() override {
+        seen_.EndUs = now_;
+        seen_.EventsLeft = events_.size() - 1;  // the closing one aside
+    }
+    std::function<void(const std::string&, StandInWindow&)> OnNotice;
+    bool FullScreenNow = true;
+
+    void Add(At a) {
+        events_.insert(std::upper_bound(events_.begin(), events_.end(), a,
+                                        [](const At& x, const At& y) { return x.Us < y.Us; }),
+                       a);
+    }
+    std::uint64_t Now() const { return now_; }
+
+    DisplayBackend& Display() override { return display_; }
+    AudioDevice* Audio() override { return &audio_; }
+    InputSource& Input() override { return input_; }
+    bool PollEvent(AppEvent& e) override {
+        if (events_.empty() || events_.front().Us > now_) return false;
+        e = events_.front().Event;
+        events_.erase(events_.begin());
+        return true;
+    }
+    void WaitUntil(std::uint64_t us) override {
+        if (!events_.empty()) us = std::min(us, events_.front().Us);
+        now_ = std::max(now_, us);
+    }
+    std::uint64_t NowUs() override { return now_; }
+    void ShowError(const std::string& m) override { ADD_FAILURE() << m; }
+    void ShowNotice(const std::string& text) override {
+        seen_.Notices.push_back(text);
+        if (OnNotice) OnNotice(text, *this);
+    }
+    bool FullScreen() override { return FullScreenNow; }
+
+  private:
+    Seen& seen_;
+    HeadlessDisplay display_;
+    VolumeAudio audio_;
+    HeadlessInput input_;
+    std::vector<At> events_;
+    std::uint64_t now_ = 0;
+};
+
+StandInWindow::At Key(double seconds, const char* name) {
+    return {static_cast<std::uint64_t>(seconds * kSecond),
+            {AppEvent::Kind::KeyDown, *VkForName(name)}};
+}
+
+int RunAtTheWindow(const std::vector<std::string>& args, std::unique_ptr<StandInWindow> window) {
+    const auto old = fs::current_path();
+    const int status = RunProgram(args, [&](const DisplayOptions&) -> std::unique_ptr<Application> {
+        return std::move(window);
+    });
+    fs::current_path(old);
+    return status;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The way into the endless game from the main menu.
+std::vector<StandInWindow::At> IntoFlight() {
+    return {Key(0.1, "Return"), Key(0.2, "Down"), Key(0.3, "Return"), Key(0.4, "Return")};
+}
+
+TEST(PlayerWindow, PauseStopsTheTicksReplaysAlikeAndTheShotIsTheHeadlessFrame) {
+    const std::string dir = TempDir("player-pause");
+    testing::WriteGameData(dir);
+    setenv("XDG_PICTURES_DIR", (dir + "/pictures").c_str(), 1);
+    Seen seen;
+    auto events = IntoFlight();
+    for (auto e : {Key(2.0, "P"), Key(3.0, "Pause"), Key(4.0, "P"),
+                   Key(4.2, "Return"),  // while paused: not the game's
+                   Key(4.3, "F12")})
+        events.push_back(e);
+    events.push_back({static_cast<std::uint64_t>(4.5 * kSecond), {AppEvent::Kind::Quit, 0}});
+    const int status =
+        RunAtTheWindow({"--windowed", "--no-settings", "--data-dir", dir, "--seed", "7", "--record",
+                        dir + "/rec.txt", "--trace", dir + "/w.jsonl"},
+                       std::make_unique<StandInWindow>(seen, events));
+    ASSERT_EQ(status, 0);
+
+    const std::string windowed = ReadText(dir + "/w.jsonl"), recording = ReadText(dir + "/rec.txt");
+    // 3 seconds of ticks at 100 a second: the 2 seconds of the two pauses have none.
+    const std::size_t ticks = Count(windowed, "\"event\":\"tick\"");
+    EXPECT_GE(ticks, 295u);
+    EXPECT_LE(ticks, 305u);
+    EXPECT_EQ(Count(windowed, "\"event\":\"key\""), 4u);
+    EXPECT_EQ(Count(recording, "focus lost"), 2u);
+    EXPECT_EQ(Count(recording, "focus gained"), 1u);
+    EXPECT_NE(std::find(seen.Notices.begin(), seen.Notices.end(), "Pauza"), seen.Notices.end());
+
+    // The recording played headless: the same trace, and its last frame is the shot.
+    const int replay =
+        RunProgram({"--headless", "--data-dir", dir, "--script", dir + "/rec.txt", "--trace",
+                    dir + "/h.jsonl", "--screenshot", dir + "/end.png"},
+                   [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
+    ASSERT_EQ(replay, 0);
+    // Tick for tick alike; only the end differs, as the window was closed from outside.
+    auto ticksOf = [](const std::string& trace) {
+        return trace.substr(0, trace.rfind("{\"event\":\"end\""));
+    };
+    EXPECT_TRUE(ticksOf(ReadText(dir + "/h.jsonl")) == ticksOf(windowed))
+        << "the traces differ; see " << dir;
+    std::vector<fs::path> shots;
+    for (const auto& f : fs::directory_iterator(dir + "/pictures/Brizolan")) shots.push_back(f);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_TRUE(ReadText(shots[0]) == ReadText(dir + "/end.png"));
+    EXPECT_EQ(std::count_if(seen.Notices.begin(), seen.Notices.end(),
+                            [](const std::string& n) { return n.starts_with("Snímek uložen:\n"); }),
+              1);
+}
+
+TEST(PlayerWindow, TheVolumeReachesTheDeviceAndWhatThePlayerChangedIsWrittenBack) {
+    const std::string dir = TempDir("player-settings");
+    testing::WriteGameData(dir);
+    const std::string file = dir + "/settings.ini";
+    std::ofstream(file) << "# my settings\nvolume = 50 ; evenings\nscale = 2\n";
+    Seen seen;
+    auto window = std::make_unique<StandInWindow>(
+        seen, std::vector<StandInWindow::At>{Key(0.1, "-"), Key(0.2, "Keypad -"), Key(0.3, "M"),
+                                             Key(0.4, "Up"), Key(0.5, "Return")});  // "Konec"
+    window->FullScreenNow = false;  // the player switched to a window
+    ASSERT_EQ(
+        RunAtTheWindow({"--settings", file, "--data-dir", dir, "--speed", "80"}, std::move(window)),
+        0);
+    EXPECT_EQ(seen.Volumes, (std::vector<std::pair<int, bool>>{
+                                {50, false}, {40, false}, {30, false}, {30, true}}));
+    EXPECT_EQ(seen.Notices[0], "Hlasitost 40 %");
+    // The speed came from the command line and is not written; the player's lines stay.
+    EXPECT_EQ(ReadText(file),
+              "# my settings\nvolume = 30 ; evenings\nscale = 2\nfullscreen = no\nmute = yes\n");
+}
+
+// A game that crashes: the endless game, never steered, until the trees take the plane.
+TEST(PlayerWindow, AfterACrashEnterPlaysAgainFromTheMainMenuAndEscapeEnds) {
+    const std::string dir = TempDir("player-again");
+    testing::WriteGameData(dir);
+    const std::string choice = "Enter: znovu · Escape: konec";
+    for (const char* answer : {"Return", "Escape"}) {
+        SCOPED_TRACE(answer);
+        Seen seen;
+        auto window = std::make_unique<StandInWindow>(seen, IntoFlight());
+        int crashes = 0;
+        window->OnNotice = [&](const std::string& text, StandInWindow& w) {
+            if (text != choice || crashes++) return;
+            w.Add(Key(w.Now() / 1e6 + 0.5, answer));
+            // Played again: on the new game's main menu, Up goes to "Konec".
+            w.Add(Key(w.Now() / 1e6 + 1.0, "Up"));
+            w.Add(Key(w.Now() / 1e6 + 1.1, "Return"));
+        };
+        ASSERT_EQ(RunAtTheWindow({"--no-settings", "--data-dir", dir}, std::move(window)), 0);
+        EXPECT_EQ(crashes, 1);
+        EXPECT_LT(seen.EndUs, 600 * kSecond) << "the program did not end";
+        // Escape ends it at once; Enter leads to the menu, which is left by "Konec".
+        EXPECT_EQ(seen.EventsLeft, std::string(answer) == "Escape" ? 2u : 0u);
+        EXPECT_EQ(seen.Notices.back(), std::string(answer) == "Escape" ? choice : "");
+    }
+}
+
+// --part N: the story picture of part N as the mission shows it, in any run; Enter starts
+// the part as the story screen of the part before would (part 1 with its intro, the later
+// ones in flight), with full health.
+TEST(MissionParts, APartStartsAtItsStoryPictureAsIfThePartBeforeWasCleared) {
+    struct Case {
+        int part;
+        int screen, level;  // after the first tick
+        int playingPhase;   // after Enter
+    };
+    const Case cases[] = {
+        {1, ScreenStory, 1, PhaseIntro},
+        {2, ScreenLevelDone, 1, PhaseFlying},
+        {5, ScreenLevelDone, 4, PhaseFlying},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const std::string recording = TempDir("part-recording") + "/rec.txt";
+        const auto run =
+            testing::RunScript("part", "tick 1\nkey Enter\ntick 1\n",
+                               {"--part", std::to_string(c.part), "--record", recording});
+        ASSERT_EQ(run.status, 0);
+        // Its recording replays by itself, without the option.
+        EXPECT_EQ(testing::RunScript("part-replay", ReadText(recording)).trace, run.trace);
+        const auto first = testing::ParseJson(run.trace.at(0));
+        EXPECT_EQ(first["Screen"].i(), c.screen);
+        EXPECT_EQ(first["Level"].i(), c.level);
+        EXPECT_EQ(first["GameMode"].i(), ModeMission);
+        EXPECT_EQ(first["Health"].i(), 3);
+        EXPECT_EQ(first["PlaneX"].num(), 427);
+        EXPECT_EQ(first["TextLine1"].str(), "");
+        const auto flying = testing::ParseJson(run.trace.at(2));
+        EXPECT_EQ(flying["Screen"].i(), ScreenPlaying);
+        EXPECT_EQ(flying["Level"].i(), c.part);
+        EXPECT_EQ(flying["LevelPhase"].i(), c.playingPhase);
+        EXPECT_EQ(flying["Health"].i(), 3);
+        EXPECT_EQ(flying["SpawnCount"].i(), 0);
+    }
+}
+
+// The furthest part is remembered, and --continue starts there.
+TEST(MissionParts, TheFurthestPartIsRememberedAndContinuedFrom) {
+    const std::string dir = TempDir("player-parts");
+    testing::WriteGameData(dir);
+    const std::string file = dir + "/settings.ini";
+    for (const char* start : {"--part", "--continue"}) {
+        Seen seen;
+        auto window = std::make_unique<StandInWindow>(
+            seen, std::vector<StandInWindow::At>{Key(0.5, "Escape")});  // the story: the end
+        std::vector<std::string> args = {"--settings", file, "--data-dir", dir, start};
+        if (std::string(start) == "--part") args.push_back("3");
+        ASSERT_EQ(RunAtTheWindow(args, std::move(window)), 0);
+        EXPECT_EQ(ReadText(file), "reached_part = 3\n") << start;
+        // Escape on the story of part 3 ends the game; on that of part 1 it would not.
+        EXPECT_LT(seen.EndUs, 10 * kSecond) << start;
+    }
+}
+
+}  // namespace
+}  // namespace brizolan

@@ -1,0 +1,340 @@
+// The player's settings: the file read line by line with its problems named by line, the
+// changes written back into the player's own lines, whole or not at all, the command line
+// over the file, and the keys the player binds.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/bindings.h"
+#include "app/options.h"
+#include "platform/headless/headless.h"
+#include "platform/key_names.h"
+#include "support/fixture_data.h"
+
+namespace brizolan {
+namespace {
+
+using testing::ReadText;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+using Problems = std::vector<std::string>;
+
+Settings Parse(const std::string& text, Problems* problems = nullptr) {
+    Problems p;
+    Settings s = ParseSettings(text, p);
+    if (problems) *problems = p;
+    return s;
+}
+
+TEST(SettingsFile, ValuesCommentsAndBadLinesByTheirNumbers) {
+    // Every setting read, whatever the case, blanks and comments around it.
+    const Settings s = Parse(
+        "# the player's own comment\n"
+        "; another\n"
+        "\n"
+        "[brizolan]\n"
+        "fullscreen = no\n"
+        "Scale=3\n"
+        "integer_scale = yes ; crisp\n"
+        "filter = Nearest\n"
+        "display = 1\r\n"
+        "volume = 40\n"
+        "mute = on\n"
+        "dead_zone = 30\n"
+        "after_game = quit\n"
+        "speed = 70\n"
+        "reached_part = 4\n");
+    EXPECT_FALSE(s.FullScreen);
+    EXPECT_EQ(s.Scale, 3);
+    EXPECT_TRUE(s.IntegerScale);
+    EXPECT_EQ(s.Filter, ScaleFilter::Nearest);
+    EXPECT_EQ(s.Display, 1);
+    EXPECT_EQ(s.Volume, 40);
+    EXPECT_TRUE(s.Mute);
+    EXPECT_EQ(s.DeadZone, 30);
+    EXPECT_EQ(s.After, AfterGame::Quit);
+    EXPECT_EQ(s.Speed, 70);
+    EXPECT_EQ(s.ReachedPart, 4);
+
+    // Each bad line is named once, by its number, and its setting keeps the default.
+    struct Case {
+        std::string text;
+        std::string problem;  // empty: none
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"volume = 101",
+         "line 1: volume takes a whole number from 0 to 100, not '101'; the "
+         "default is used"},
+        {"\n\nspeed = 49",
+         "line 3: speed takes a whole number from 50 to 100, not '49'; the "
+         "default is used"},
+        {"scale = 2x",
+         "line 1: scale takes a whole number from 1 to 8, not '2x'; the default "
+         "is used"},
+        {"mute = maybe", "line 1: mute takes yes or no, not 'maybe'; the default is used"},
+        {"filter = cubic",
+         "line 1: filter takes auto, nearest or linear, not 'cubic'; the "
+         "default is used"},
+        {"# ok\nvolume 50", "line 2: cannot be read; a setting is written as key = value"},
+        {"colour = red", "line 1: unknown setting 'colour'; it is left as it is"},
+        {"volume = 30\nvolume = 20",
+         "line 2: volume is set already on line 1; this line is left out"},
+    };
+    for (const Case& c : cases) {
+        Problems problems;
+        const Settings d = Parse(c.text, &problems);
+        EXPECT_EQ(problems, c.problem.empty() ? Problems{} : Problems{c.problem}) << c.text;
+        EXPECT_EQ(d.Volume, c.text.starts_with("volume = 30") ? 30 : 100);  // the first stays
+        EXPECT_EQ(d.Speed, 100);
+        EXPECT_EQ(d.Scale, 1);
+    }
+}
+
+TEST(SettingsFile, AMissingFileIsTheDefaultsAndNamesProblemsWithTheFile) {
+    const std::string dir = TempDir("settings-load");
+    const LoadedSettings missing = LoadSettings(dir + "/none.ini");
+    EXPECT_TRUE(missing.Problems.empty());
+    EXPECT_EQ(missing.Values.Volume, 100);
+    EXPECT_TRUE(missing.Values.FullScreen);
+
+    std::ofstream(dir + "/s.ini") << "volume = 30\nbad\n";
+    const LoadedSettings loaded = LoadSettings(dir + "/s.ini");
+    EXPECT_EQ(loaded.Values.Volume, 30);
+    EXPECT_EQ(loaded.Problems, Problems{dir + "/s.ini:2: cannot be read; a setting is written as "
+                                              "key = value"});
+    EXPECT_EQ(loaded.Text, "volume = 30\nbad\n");
+}
+
+TEST(SettingsFile, ChangesGoIntoThePlayersLinesAndTheRestStays) {
+    struct Case {
+        std::string text;
+        SettingValues values;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The value replaced in place, the inline comment and every other line kept.
+        {"# mine\nvolume = 40 ; quiet at night\n\nscale = 2\n",
+         {{"volume", "70"}},
+         "# mine\nvolume = 70 ; quiet at night\n\nscale = 2\n"},
+        // Keys the file lacks come at its end; a last line without its line end gets one.
+        {"scale = 2",
+         {{"mute", "yes"}, {"fullscreen", "no"}},
+         "scale = 2\nmute = yes\nfullscreen = no\n"},
+        {"", {{"volume", "10"}}, "volume = 10\n"},
+        // Only the first line of a key (the one that was read) changes; a bad line of
+        // another setting stays as the player wrote it.
+        {"Volume=1\nvolume = 2\nspeed = fast\n",
+         {{"volume", "90"}},
+         "Volume= 90\nvolume = 2\nspeed = fast\n"},
+        {"a = 1\r\nvolume = 5\r\n", {{"volume", "6"}}, "a = 1\r\nvolume = 6\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdateSettingsText(c.text, c.values), c.expected) << c.text;
+
+    // Only what the player changed at the window is written.
+    Settings before, after;
+    after.Volume = 60;
+    after.FullScreen = false;
+    EXPECT_EQ(ChangedValues(before, after),
+              (SettingValues{{"fullscreen", "no"}, {"volume", "60"}}));
+    EXPECT_TRUE(ChangedValues(before, before).empty());
+}
+
+// A full disk: the child may write no file larger than a few bytes (the limit a full file
+// system gives), so the new text cannot be written; the old file must stay whole and no
+// temporary file may be left beside it.
+TEST(SettingsFile, AWriteThatFailsLeavesTheOldFileWhole) {
+    const std::string dir = TempDir("settings-full");
+    const std::string path = dir + "/brizolan/settings.ini";
+    WriteFileAtomically(path, "volume = 40\n");  // makes the folder too
+    EXPECT_EQ(ReadText(path), "volume = 40\n");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit tiny{8, 8};
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        try {
+            WriteFileAtomically(path, std::string(4096, '#') + "\nvolume = 90\n");
+        } catch (const std::exception&) {
+            _exit(3);  // the failure is reported
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(ReadText(path), "volume = 40\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/brizolan"), fs::directory_iterator()),
+              1);
+
+    WriteFileAtomically(path, "volume = 90\n");
+    EXPECT_EQ(ReadText(path), "volume = 90\n");
+}
+
+TEST(SettingsFile, TheCommandLineGoesOverTheFileForOneRun) {
+    Problems problems;
+    const Settings file = ParseSettings(
+        "fullscreen = no\nscale = 3\nvolume = 20\nspeed = 60\nreached_part = 3\n", problems);
+    struct Case {
+        std::vector<std::string> args;
+        bool windowed;
+        int scale, volume, speed, part;
+    };
+    const Case cases[] = {
+        {{}, true, 3, 20, 60, 0},
+        {{"--fullscreen", "--scale", "2"}, false, 2, 20, 60, 0},
+        {{"--volume", "80", "--speed", "100"}, true, 3, 80, 100, 0},
+        {{"--continue"}, true, 3, 20, 60, 3},  // where the player got to
+        {{"--part", "5"}, true, 3, 20, 60, 5},
+    };
+    for (const Case& c : cases) {
+        Options o = ParseOptions(c.args);
+        ApplySettings(o, file);
+        EXPECT_EQ(o.Display.Windowed, c.windowed);
+        EXPECT_EQ(o.Display.Scale, c.scale);
+        EXPECT_EQ(o.Volume, c.volume);
+        EXPECT_EQ(o.Speed, c.speed);
+        EXPECT_EQ(o.Part, c.part);
+        // What the run starts with, which a change at the window is measured against: the
+        // command line's value is never written back unless the player changes it.
+        EXPECT_EQ(RunSettings(o, file).Volume, c.volume);
+    }
+    Options headless = ParseOptions({"--headless", "--max-ticks", "1"});
+    EXPECT_TRUE(headless.NoSettings);  // a deterministic run reads no file
+    EXPECT_EQ(PacedTickRate(ParseOptions({"--speed", "50"})), 50);
+    EXPECT_EQ(PacedTickRate(ParseOptions({"--speed", "50", "--tick-rate", "1"})), 1);
+    EXPECT_EQ(PacedTickRate(ParseOptions({"--speed", "50", "--tick-rate", "0"})), 0);
+}
+
+// Every setting is told of in the help, the manual page, the README and docs/settings.md,
+// and the example file there reads without a problem.
+TEST(SettingsFile, EverySettingIsDocumentedAndTheExampleReads) {
+    const std::string docs = ReadText(BRIZOLAN_SOURCE_DIR "/docs/settings.md");
+    std::vector<std::string> names = {"fullscreen", "scale",  "integer_scale", "filter",
+                                      "display",    "volume", "mute",          "dead_zone",
+                                      "after_game", "speed",  "reached_part"};
+    for (int a = 0; a < kActionCount; ++a) names.push_back(ActionKey(static_cast<Action>(a)));
+    const std::pair<const char*, std::string> places[] = {
+        {"help", HelpText()},
+        {"manual", ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6")},
+        {"README", ReadText(BRIZOLAN_SOURCE_DIR "/README.md")},
+        {"docs/settings.md", docs}};
+    for (const auto& [place, text] : places)
+        for (const std::string& name : names)
+            EXPECT_NE(text.find(name), std::string::npos) << place << ": " << name;
+
+    const auto begin = docs.find("```ini\n"), end = docs.find("```", begin + 7);
+    ASSERT_NE(begin, std::string::npos);
+    Problems problems;
+    const Settings example = ParseSettings(docs.substr(begin + 7, end - begin - 7), problems);
+    EXPECT_EQ(problems, Problems{});
+    EXPECT_EQ(example.Volume, 70);
+    EXPECT_EQ(example.Keys[int(Action::Choose)], (std::vector<std::uint16_t>{0x20, vk::Return}));
+}
+
+// --- Keys ----------------------------------------------------------------------------------
+
+std::uint16_t Vk(const char* name) {
+    return *VkForName(name);
+}
+
+TEST(PlayerKeys, BindingsFromTheFileAndKeysBoundTwice) {
+    Problems problems;
+    const Settings s = ParseSettings(
+        "key_up = W, up\n"
+        "key_down = S, W\n"  // W is bound already: the first binding stays
+        "key_choose = Space, Bogus\n"
+        "key_mute =\n"
+        "key_left = A, B, C, D, E\n",
+        problems);
+    EXPECT_EQ(s.Keys[int(Action::Up)], (std::vector<std::uint16_t>{'W', vk::Up}));
+    EXPECT_EQ(s.Keys[int(Action::Down)], (std::vector<std::uint16_t>{'S'}));
+    EXPECT_EQ(s.Keys[int(Action::Choose)], (std::vector<std::uint16_t>{0x20}));
+    EXPECT_TRUE(s.Keys[int(Action::Mute)].empty());  // no key mutes
+    // The actions the file leaves alone keep their defaults.
+    EXPECT_EQ(s.Keys[int(Action::Back)], (std::vector<std::uint16_t>{vk::Escape}));
+    EXPECT_EQ(s.Keys[int(Action::Right)], DefaultBindings()[int(Action::Right)]);
+    EXPECT_EQ(problems, (Problems{
+                            "line 2: W is bound already on line 1; the first binding stays",
+                            "line 3: no key is called 'Bogus' (brizolan --list-keys names "
+                            "them); it is left out",
+                            "line 5: key_left takes at most 4 keys; E is left out",
+                        }));
+
+    // A default key the file gives to another action leaves its old one.
+    const Settings moved = ParseSettings("key_pause = K\n", problems);
+    EXPECT_EQ(moved.Keys[int(Action::Up)], (std::vector<std::uint16_t>{vk::Up, vk::NumPad8}));
+}
+
+TEST(PlayerKeys, AReboundSteeringKeySteersAndTheDefaultNoLonger) {
+    KeyBindings keys = DefaultBindings();
+    keys[int(Action::Up)] = {'W'};
+    HeadlessInput source;
+    TDXInput input(source);
+    input.SetKeys(SteeringTable(keys));
+    struct Case {
+        std::uint16_t held;
+        bool up;
+    };
+    for (const Case c : {Case{'W', true}, Case{vk::Up, false}, Case{'K', false}}) {
+        source.Held = {c.held};
+        input.PollInput();
+        EXPECT_EQ(input.Has(StateUp), c.up) << c.held;
+        source.Held.clear();
+        input.PollInput();
+    }
+}
+
+TEST(PlayerKeys, KeyPressesReachTheGameAsTheBindingsSay) {
+    struct Case {
+        std::uint16_t pressed;
+        std::optional<std::uint16_t> game;
+        std::optional<Action> program;
+    };
+    // Today's keys: every key the game knows passes as it is, the program's own stay out.
+    const KeyPressMap defaults(DefaultBindings());
+    const Case today[] = {
+        {vk::Return, vk::Return, {}},
+        {vk::Escape, vk::Escape, {}},
+        {'K', 'K', {}},
+        {'Q', 'Q', {}},
+        {Vk("-"), {}, Action::VolumeDown},
+        {Vk("Keypad +"), {}, Action::VolumeUp},
+        {'M', {}, Action::Mute},
+        {'P', {}, Action::Pause},
+        {Vk("Pause"), {}, Action::Pause},
+        {Vk("F12"), {}, Action::Screenshot},
+    };
+    // Enter moved to Space and Up to W: the new keys give the game's codes, the old give
+    // nothing; a key the player took from the program passes to the game.
+    KeyBindings keys = DefaultBindings();
+    keys[int(Action::Choose)] = {0x20};
+    keys[int(Action::Up)] = {'W', 'K'};
+    keys[int(Action::Mute)] = {};
+    const KeyPressMap moved(keys);
+    const Case rebound[] = {
+        {0x20, vk::Return, {}}, {vk::Return, {}, {}}, {'W', vk::Up, {}},
+        {vk::Up, {}, {}},       {'K', 'K', {}},       {'M', 'M', {}},
+    };
+    for (const auto& [map, cases] : {std::pair{&defaults, std::span<const Case>(today)},
+                                     std::pair{&moved, std::span<const Case>(rebound)}})
+        for (const Case& c : cases) {
+            const KeyPress p = map->Translate(c.pressed);
+            EXPECT_EQ(p.GameKey, c.game) << std::hex << c.pressed;
+            EXPECT_EQ(p.Program, c.program) << std::hex << c.pressed;
+        }
+}
+
+}  // namespace
+}  // namespace brizolan
