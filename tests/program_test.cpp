@@ -351,10 +351,11 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(windowed == headless) << "the traces differ; see " << dir;
 
     // The recording played in the window, on its real clock, gives the same trace again.
-    const ProgramOutput again = RunReal(dir,
-                                        {"--windowed", "--no-settings", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
-                                         dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
-                                        env);
+    const ProgramOutput again =
+        RunReal(dir,
+                {"--windowed", "--no-settings", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
+                 dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
+                env);
     ASSERT_EQ(again.Status, 0) << again.Err;
     EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed)
         << "the scripted window's trace differs; see " << dir;

@@ -36,10 +36,11 @@ TEST(MissingDevices, WithoutASoundDeviceTheGameRunsSilentAndReportsNothing) {
     std::vector<std::string> traces;
     for (const char* audio : {"SDL_AUDIODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}) {
         SCOPED_TRACE(audio);
-        const ProgramOutput r = RunReal(
-            dir,
-            {"--windowed", "--no-settings", "--tick-rate", "0", "--script", "input.txt", "--trace", "trace.jsonl"},
-            std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio);
+        const ProgramOutput r =
+            RunReal(dir,
+                    {"--windowed", "--no-settings", "--tick-rate", "0", "--script", "input.txt",
+                     "--trace", "trace.jsonl"},
+                    std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio);
         EXPECT_EQ(r.Status, 0);
         EXPECT_EQ(r.Err, "");
         traces.push_back(ReadText(dir + "/trace.jsonl"));
@@ -82,9 +83,10 @@ TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
         SCOPED_TRACE(mode);
         std::vector<std::string> traces;
         for (const char* script : {"plain.txt", "focus.txt"}) {
-            const ProgramOutput r = RunReal(
-                dir, {mode, "--no-settings", "--tick-rate", "0", "--script", script, "--trace", "trace.jsonl"},
-                std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy");
+            const ProgramOutput r = RunReal(dir,
+                                            {mode, "--no-settings", "--tick-rate", "0", "--script",
+                                             script, "--trace", "trace.jsonl"},
+                                            std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy");
             EXPECT_EQ(r.Status, 0);
             EXPECT_EQ(r.Err, "");
             traces.push_back(ReadText(dir + "/trace.jsonl"));

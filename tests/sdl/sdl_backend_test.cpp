@@ -224,9 +224,9 @@ TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
         return MixFrames(mixer, 1).front();
     };
     struct Case {
-        int percent;
-        bool mute;
-        std::pair<int, int> expected;
+        int Percent;
+        bool Mute;
+        std::pair<int, int> Expected;
     };
     const Case cases[] = {
         {50, false, {10000, -10000}},  // a quarter of the amplitude: 40000 / 4
@@ -234,7 +234,7 @@ TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
         {100, false, mix(std::nullopt)},  // the mix as the game made it, bent by the limiter
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mix(std::pair{c.percent, c.mute}), c.expected) << c.percent << " mute " << c.mute;
+        EXPECT_EQ(mix(std::pair{c.Percent, c.Mute}), c.Expected) << c.Percent << " mute " << c.Mute;
 }
 
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
