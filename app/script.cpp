@@ -8,16 +8,16 @@ namespace brizolan {
 namespace {
 
 struct NamedKey {
-    const char* name;
-    std::uint16_t key;
+    const char* Name;
+    std::uint16_t Key;
 };
 constexpr NamedKey kKeys[] = {{"Enter", vk::Return}, {"Escape", vk::Escape}, {"Up", vk::Up},
                               {"Down", vk::Down},    {"Left", vk::Left},     {"Right", vk::Right},
                               {"Space", 0x20}};
 
 struct NamedState {
-    const char* name;
-    int state;
+    const char* Name;
+    int State;
 };
 constexpr NamedState kStates[] = {
     {"Up", StateUp}, {"Down", StateDown}, {"Left", StateLeft}, {"Right", StateRight}};
@@ -46,7 +46,7 @@ std::optional<T> Number(std::string_view word) {
 
 std::optional<std::uint16_t> KeyByName(std::string_view name) {
     for (const NamedKey& k : kKeys)
-        if (name == k.name) return k.key;
+        if (name == k.Name) return k.Key;
     // A letter is its key (the code of the capital); a number is always a virtual-key code,
     // so "5" is the code 5, not the key 5 (that one is 53).
     if (name.size() == 1) {
@@ -61,7 +61,7 @@ std::optional<std::uint16_t> KeyByName(std::string_view name) {
 
 std::string KeyName(std::uint16_t key) {
     for (const NamedKey& k : kKeys)
-        if (key == k.key) return k.name;
+        if (key == k.Key) return k.Name;
     if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key));
     return std::to_string(key);
 }
@@ -148,8 +148,8 @@ bool ScriptReader::Next(ScriptCommand& c) {
                         if (more) list = list.substr(comma + 1);
                         bool known = false;
                         for (const NamedState& s : kStates)
-                            if (name == s.name) {
-                                c.Hold.set(s.state);
+                            if (name == s.Name) {
+                                c.Hold.set(s.State);
                                 known = true;
                             }
                         if (!known)
@@ -208,7 +208,7 @@ std::string FormatCommand(const ScriptCommand& c) {
             if (c.Lag) out << " lag " << *c.Lag;
             std::string held;
             for (const NamedState& s : kStates)
-                if (c.Hold[s.state]) held += (held.empty() ? "" : ",") + std::string(s.name);
+                if (c.Hold[s.State]) held += (held.empty() ? "" : ",") + std::string(s.Name);
             if (!held.empty()) out << " hold " << held;
             break;
         }

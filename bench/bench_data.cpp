@@ -54,23 +54,23 @@ bool Loads(const std::string& dir) {
 }
 
 struct Data {
-    std::string dir;
-    bool built = false;
-    bool temporary = false;
+    std::string Dir;
+    bool Built = false;
+    bool Temporary = false;
 
     Data() {
         if (Loads(BRIZOLAN_DATA_DIR)) {
-            dir = BRIZOLAN_DATA_DIR;
-            built = true;
+            Dir = BRIZOLAN_DATA_DIR;
+            Built = true;
         } else {
-            dir = testing::TempDir("bench");
-            temporary = true;
-            testing::WriteGameData(dir);
+            Dir = testing::TempDir("bench");
+            Temporary = true;
+            testing::WriteGameData(Dir);
         }
     }
     ~Data() {
         std::error_code ignored;
-        if (temporary) std::filesystem::remove_all(dir, ignored);
+        if (Temporary) std::filesystem::remove_all(Dir, ignored);
     }
 };
 
@@ -82,10 +82,10 @@ const Data& TheData() {
 }  // namespace
 
 const std::string& DataDir() {
-    return TheData().dir;
+    return TheData().Dir;
 }
 bool BuiltData() {
-    return TheData().built;
+    return TheData().Built;
 }
 
 const TDXImageList& Pictures() {
@@ -122,26 +122,26 @@ std::uint64_t Allocations() {
     return allocations.load(std::memory_order_relaxed);
 }
 
-GameRun::GameRun() : formek(display, &audio, input, 100) {
-    formek.Seed = 1;
+GameRun::GameRun() : Formek(Display, &Audio, Input, 100) {
+    Formek.Seed = 1;
     testing::InFolder in(DataDir());
-    formek.FormCreate();
-    formek.DXDraw.Initialize();
+    Formek.FormCreate();
+    Formek.DXDraw.Initialize();
 }
 
 void GameRun::Tick(int count, int lag) {
     for (int i = 0; i < count; ++i) {
-        audio.Advance(static_cast<std::uint64_t>(lag) * 1000);
-        formek.DXTimerTimer(lag);
+        Audio.Advance(static_cast<std::uint64_t>(lag) * 1000);
+        Formek.DXTimerTimer(lag);
     }
 }
 
 void GameRun::Key(std::uint16_t key) {
-    formek.FormKeyDown(key);
+    Formek.FormKeyDown(key);
 }
 
 TImageSprite& GameRun::Image(int id) {
-    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    TDXSpriteEngine& engine = Formek.DXSpriteEngine;
     for (std::size_t i = 0; i < engine.Count(); ++i)
         if (engine.MoveOrder(i).Id() == id) return dynamic_cast<TImageSprite&>(engine.MoveOrder(i));
     throw GameError("no sprite number " + std::to_string(id));
@@ -149,9 +149,9 @@ TImageSprite& GameRun::Image(int id) {
 
 void GameRun::Save() {
     savedState_ = State();
-    savedSeed_ = formek.Game.Random.SeedValue();
+    savedSeed_ = Formek.Game.Random.SeedValue();
     savedSprites_.clear();
-    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    TDXSpriteEngine& engine = Formek.DXSpriteEngine;
     for (std::size_t i = 0; i < engine.Count(); ++i) {
         TSprite& s = engine.MoveOrder(i);
         SpriteState saved{&s, s.X, s.Y, s.Z(), s.Collidable, nullptr, 0, 0, 0, 0, false, false};
@@ -169,10 +169,10 @@ void GameRun::Save() {
 }
 
 bool GameRun::Restore() {
-    TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    TDXSpriteEngine& engine = Formek.DXSpriteEngine;
     if (engine.Count() != savedSprites_.size()) return false;
     State() = savedState_;
-    formek.Game.Random.Seed(savedSeed_);
+    Formek.Game.Random.Seed(savedSeed_);
     for (const SpriteState& saved : savedSprites_) {
         TSprite& s = *saved.sprite;
         s.X = saved.x;

@@ -36,7 +36,7 @@ class GameRun {
 
     void Tick(int count = 1, int lag = 10);
     void Key(std::uint16_t key);
-    GameState& State() { return formek.Game.State; }
+    GameState& State() { return Formek.Game.State; }
     // The image sprite created as number id (0 the ground, 1 the background picture, 2 to 12
     // the "strom1" trees, 13 to 18 the "strom2" trees, 19 to 23 the ducks, 24 the plane, 25
     // the propeller).
@@ -48,10 +48,10 @@ class GameRun {
     void Save();
     bool Restore();
 
-    HeadlessDisplay display;
-    HeadlessAudio audio;
-    HeadlessInput input;
-    TFormek formek;
+    HeadlessDisplay Display;
+    HeadlessAudio Audio;
+    HeadlessInput Input;
+    TFormek Formek;
 
   private:
     struct SpriteState {

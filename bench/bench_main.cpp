@@ -13,10 +13,10 @@ class Reporter : public benchmark::ConsoleReporter {
     // In colour only on a terminal, as Google Benchmark's own report.
     Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) failed = failed || run.error_occurred;
+        for (const Run& run : runs) Failed = Failed || run.error_occurred;
         ConsoleReporter::ReportRuns(runs);
     }
-    bool failed = false;
+    bool Failed = false;
 };
 
 }  // namespace
@@ -40,5 +40,5 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.failed ? 1 : 0;
+    return reporter.Failed ? 1 : 0;
 }

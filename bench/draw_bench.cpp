@@ -55,9 +55,9 @@ void Ground(Surface& ours, SDL_Surface* sdl) {
 }
 
 struct Surfaces {
-    Surface ours{kWidth, kHeight};
-    SdlSurface sdl = Make565(kWidth, kHeight);
-    Surfaces() { Ground(ours, sdl.get()); }
+    Surface Ours{kWidth, kHeight};
+    SdlSurface Sdl = Make565(kWidth, kHeight);
+    Surfaces() { Ground(Ours, Sdl.get()); }
 };
 
 SDL_Rect ToSdl(const Rect& r) {
@@ -68,7 +68,7 @@ void KeyedSpriteOurs(benchmark::State& state) {
     Surfaces s;
     const TPictureCollectionItem& item = KeyedSprite();
     for (auto _ : state) {
-        item.DrawPattern(s.ours, 340, 250, 0);
+        item.DrawPattern(s.Ours, 340, 250, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -78,7 +78,7 @@ void KeyedSpriteSdl(benchmark::State& state) {
     SdlSurface picture = SdlPicture(KeyedSprite(), true);
     for (auto _ : state) {
         SDL_Rect to{340, 250, 0, 0};
-        SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+        SDL_BlitSurface(picture.get(), nullptr, s.Sdl.get(), &to);
         benchmark::ClobberMemory();
     }
 }
@@ -87,7 +87,7 @@ void OpaquePictureOurs(benchmark::State& state) {
     Surfaces s;
     const TPictureCollectionItem& item = Pictures().FindPicture("pozadi_menu");
     for (auto _ : state) {
-        item.DrawPattern(s.ours, 0, 0, 0);
+        item.DrawPattern(s.Ours, 0, 0, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -97,7 +97,7 @@ void OpaquePictureSdl(benchmark::State& state) {
     SdlSurface picture = SdlPicture(Pictures().FindPicture("pozadi_menu"), false);
     for (auto _ : state) {
         SDL_Rect to{0, 0, 0, 0};
-        SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+        SDL_BlitSurface(picture.get(), nullptr, s.Sdl.get(), &to);
         benchmark::ClobberMemory();
     }
 }
@@ -111,7 +111,7 @@ void TextLineOurs(benchmark::State& state) {
     const TDXImageList& pictures = Pictures();
     for (auto _ : state) {
         for (int i = 0; i < 20; ++i)
-            pictures.FindPicture("Font1").DrawPattern(s.ours, kLineX + kCell * (i + 1), kLineY,
+            pictures.FindPicture("Font1").DrawPattern(s.Ours, kLineX + kCell * (i + 1), kLineY,
                                                       GlyphNumber(kLine[i]));
         benchmark::ClobberMemory();
     }
@@ -127,7 +127,7 @@ void TextLineSdl(benchmark::State& state) {
             if (n < 0) continue;
             SDL_Rect from = ToSdl(font.PatternRect(n));
             SDL_Rect to{kLineX + kCell * (i + 1), kLineY, 0, 0};
-            SDL_BlitSurface(picture.get(), &from, s.sdl.get(), &to);
+            SDL_BlitSurface(picture.get(), &from, s.Sdl.get(), &to);
         }
         benchmark::ClobberMemory();
     }
@@ -141,7 +141,7 @@ void CloudOurs(benchmark::State& state) {
     Surfaces s;
     const TPictureCollectionItem& item = Pictures().FindPicture("mrak");
     for (auto _ : state) {
-        item.DrawBlended(s.ours, kCloud, 0, kCloudAlpha);
+        item.DrawBlended(s.Ours, kCloud, 0, kCloudAlpha);
         benchmark::ClobberMemory();
     }
 }
@@ -153,7 +153,7 @@ void CloudSdl(benchmark::State& state) {
     SDL_SetSurfaceAlphaMod(picture.get(), kCloudAlpha);
     for (auto _ : state) {
         SDL_Rect to = ToSdl(kCloud);
-        SDL_BlitScaled(picture.get(), nullptr, s.sdl.get(), &to);
+        SDL_BlitScaled(picture.get(), nullptr, s.Sdl.get(), &to);
         benchmark::ClobberMemory();
     }
 }
@@ -161,7 +161,7 @@ void CloudSdl(benchmark::State& state) {
 // The ground texture tiled over the whole surface, as the background sprite draws it.
 void TiledGroundOurs(benchmark::State& state) {
     Surfaces s;
-    TDXSpriteEngine engine(s.ours);
+    TDXSpriteEngine engine(s.Ours);
     auto& ground = engine.Create<TBackgroundSprite>();
     ground.SetTileMap(1, 1);
     ground.PictureItem = &Pictures().FindPicture("texture");
@@ -181,7 +181,7 @@ void TiledGroundSdl(benchmark::State& state) {
         for (int y = 0; y < kHeight; y += h)
             for (int x = 0; x < kWidth; x += w) {
                 SDL_Rect to{x, y, 0, 0};
-                SDL_BlitSurface(picture.get(), nullptr, s.sdl.get(), &to);
+                SDL_BlitSurface(picture.get(), nullptr, s.Sdl.get(), &to);
             }
         benchmark::ClobberMemory();
     }
@@ -190,7 +190,7 @@ void TiledGroundSdl(benchmark::State& state) {
 void ClearOurs(benchmark::State& state) {
     Surfaces s;
     for (auto _ : state) {
-        ClearSurface(s.ours, 0);
+        ClearSurface(s.Ours, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -198,7 +198,7 @@ void ClearOurs(benchmark::State& state) {
 void ClearSdl(benchmark::State& state) {
     Surfaces s;
     for (auto _ : state) {
-        SDL_FillRect(s.sdl.get(), nullptr, 0);
+        SDL_FillRect(s.Sdl.get(), nullptr, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -206,7 +206,7 @@ void ClearSdl(benchmark::State& state) {
 void ClearFloor(benchmark::State& state) {
     Surfaces s;
     for (auto _ : state) {
-        std::memset(s.ours.Pixels().data(), 0, s.ours.Pixels().size_bytes());
+        std::memset(s.Ours.Pixels().data(), 0, s.Ours.Pixels().size_bytes());
         benchmark::ClobberMemory();
     }
 }
@@ -216,7 +216,7 @@ void CopyFloor(benchmark::State& state) {
     Surfaces s;
     Surface to(kWidth, kHeight);
     for (auto _ : state) {
-        std::memcpy(to.Pixels().data(), s.ours.Pixels().data(), s.ours.Pixels().size_bytes());
+        std::memcpy(to.Pixels().data(), s.Ours.Pixels().data(), s.Ours.Pixels().size_bytes());
         benchmark::ClobberMemory();
     }
 }

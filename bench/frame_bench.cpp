@@ -81,7 +81,7 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     scene(run);
     run.Save();
     // One tick first, so that what is made once (a stretched cloud) is not counted.
-    run.formek.DXTimerTimer(kLag);
+    run.Formek.DXTimerTimer(kLag);
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,12 +91,12 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
         }
         state.ResumeTiming();
         const std::uint64_t before = Allocations();
-        run.formek.DXTimerTimer(kLag);
+        run.Formek.DXTimerTimer(kLag);
         allocations += Allocations() - before;
     }
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["drawn"] = run.formek.DXDraw.Presents() > 0;
+    state.counters["drawn"] = run.Formek.DXDraw.Presents() > 0;
 }
 
 // The headless program's own path for one tick: the audio clock, Session::Tick (the frame
@@ -109,7 +109,7 @@ void ProgramTick(benchmark::State& state, void (*scene)(GameRun&), bool old) {
     scene(run);
     run.Save();
     const Options options;
-    Session session(run.formek, options, old);
+    Session session(run.Formek, options, old);
     session.Tick(kLag);
     std::optional<Surface> presentCopy;
     for (auto _ : state) {
@@ -119,9 +119,9 @@ void ProgramTick(benchmark::State& state, void (*scene)(GameRun&), bool old) {
             break;
         }
         state.ResumeTiming();
-        run.audio.Advance(kLag * 1000);
+        run.Audio.Advance(kLag * 1000);
         session.Tick(kLag);
-        if (old) presentCopy = run.formek.DXDraw.PresentedFrame();
+        if (old) presentCopy = run.Formek.DXDraw.PresentedFrame();
         benchmark::ClobberMemory();
     }
 }
@@ -151,7 +151,7 @@ void StartUpInProcess(benchmark::State& state) {
     for (auto _ : state) {
         GameRun run;
         run.Tick(1);
-        benchmark::DoNotOptimize(run.display.Presents);
+        benchmark::DoNotOptimize(run.Display.Presents);
     }
 }
 

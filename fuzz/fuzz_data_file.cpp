@@ -29,10 +29,10 @@ class InputFile {
         const std::filesystem::path dir = std::filesystem::exists("/dev/shm")
                                               ? "/dev/shm"
                                               : std::filesystem::temp_directory_path();
-        path = (dir / ("brizolan-fuzz-" + std::to_string(::getpid()) + ".orv")).string();
+        Path = (dir / ("brizolan-fuzz-" + std::to_string(::getpid()) + ".orv")).string();
     }
-    ~InputFile() { std::remove(path.c_str()); }
-    std::string path;
+    ~InputFile() { std::remove(Path.c_str()); }
+    std::string Path;
 };
 
 // A load may fail only with the format error; anything else is a finding.
@@ -84,14 +84,14 @@ void UseSounds(TDXWaveList& waves, HeadlessAudio& audio) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputFile file;
     static Surface surface(800, 600);
-    WriteFileBytes(file.path, {data, size});
+    WriteFileBytes(file.Path, {data, size});
 
     TDXImageList pictures;
-    if (Load(pictures, file.path)) UsePictures(pictures, surface);
+    if (Load(pictures, file.Path)) UsePictures(pictures, surface);
 
     HeadlessAudio audio;
     TDXWaveList waves;
     waves.SetDevice(&audio);
-    if (Load(waves, file.path)) UseSounds(waves, audio);
+    if (Load(waves, file.Path)) UseSounds(waves, audio);
     return 0;
 }

@@ -177,7 +177,7 @@ std::string FirstDifference(const Surface& a, const Surface& b) {
 
 TEST(DrawReference, DrawPatternGivesThePixelsOfTheRuleAtEveryEdge) {
     struct Place {
-        int x, y;
+        int X, Y;
     };
     // Inside; clipped at each edge and corner; wholly off each edge; far off.
     const Place places[] = {{10, 8},   {-20, 5},     {45, 5},  {5, -15}, {5, 30}, {-30, -20},
@@ -189,19 +189,19 @@ TEST(DrawReference, DrawPatternGivesThePixelsOfTheRuleAtEveryEdge) {
             for (int n = -1; n <= sheet->PatternTotal(); ++n) {
                 SCOPED_TRACE(::testing::Message()
                              << (transparent ? "keyed" : "opaque") << " pattern " << n << " at "
-                             << p.x << "," << p.y);
+                             << p.X << "," << p.Y);
                 Surface drawn = Noise(), expected = Noise();
-                sheet->DrawPattern(drawn, p.x, p.y, n);
-                ReferencePattern(*sheet, expected, p.x, p.y, n);
+                sheet->DrawPattern(drawn, p.X, p.Y, n);
+                ReferencePattern(*sheet, expected, p.X, p.Y, n);
                 EXPECT_EQ(FirstDifference(drawn, expected), "");
             }
         // Larger than the surface: clipped on all four sides at once.
         const auto big = Big(transparent);
         for (const Place& p : {Place{-5, -3}, Place{-19, -9}, Place{0, 0}}) {
-            SCOPED_TRACE(::testing::Message() << "big at " << p.x << "," << p.y);
+            SCOPED_TRACE(::testing::Message() << "big at " << p.X << "," << p.Y);
             Surface drawn = Noise(), expected = Noise();
-            big->DrawPattern(drawn, p.x, p.y, 0);
-            ReferencePattern(*big, expected, p.x, p.y, 0);
+            big->DrawPattern(drawn, p.X, p.Y, 0);
+            ReferencePattern(*big, expected, p.X, p.Y, 0);
             EXPECT_EQ(FirstDifference(drawn, expected), "");
         }
         // Keyed only after it was readied.
@@ -219,10 +219,10 @@ TEST(DrawReference, DrawPatternGivesThePixelsOfTheRuleAtEveryEdge) {
         // Runs of every length, whole and cut off at the left.
         const auto staircase = Staircase(transparent);
         for (const Place& p : {Place{3, 2}, Place{-9, 5}}) {
-            SCOPED_TRACE(::testing::Message() << "runs of every length at " << p.x << "," << p.y);
+            SCOPED_TRACE(::testing::Message() << "runs of every length at " << p.X << "," << p.Y);
             Surface drawn = Noise(100, 80), expected = Noise(100, 80);
-            staircase->DrawPattern(drawn, p.x, p.y, 0);
-            ReferencePattern(*staircase, expected, p.x, p.y, 0);
+            staircase->DrawPattern(drawn, p.X, p.Y, 0);
+            ReferencePattern(*staircase, expected, p.X, p.Y, 0);
             EXPECT_EQ(FirstDifference(drawn, expected), "");
         }
     }
@@ -241,8 +241,8 @@ TEST(DrawReference, ClearSurfaceFillsEveryPixelWithTheRawValue) {
 
 TEST(DrawReference, DrawBlendedGivesThePixelsOfTheRuleAtEveryWeightAndScale) {
     struct Case {
-        Rect dest;
-        int n;
+        Rect Dest;
+        int N;
     };
     const Case cases[] = {
         {{10, 8, 10 + kPw, 8 + kPh}, 1},  // unscaled
@@ -262,12 +262,12 @@ TEST(DrawReference, DrawBlendedGivesThePixelsOfTheRuleAtEveryWeightAndScale) {
         for (const Case& c : cases)
             for (int alpha : {-3, 0, 1, 4, 5, 60, 110, 140, 170, 200, 251, 255, 1000}) {
                 SCOPED_TRACE(::testing::Message()
-                             << (transparent ? "keyed" : "opaque") << " pattern " << c.n << " into "
-                             << c.dest.Left << "," << c.dest.Top << "," << c.dest.Right << ","
-                             << c.dest.Bottom << " alpha " << alpha);
+                             << (transparent ? "keyed" : "opaque") << " pattern " << c.N << " into "
+                             << c.Dest.Left << "," << c.Dest.Top << "," << c.Dest.Right << ","
+                             << c.Dest.Bottom << " alpha " << alpha);
                 Surface drawn = Noise(), expected = Noise();
-                sheet->DrawBlended(drawn, c.dest, c.n, alpha);
-                ReferenceBlended(*sheet, expected, c.dest, c.n, alpha);
+                sheet->DrawBlended(drawn, c.Dest, c.N, alpha);
+                ReferenceBlended(*sheet, expected, c.Dest, c.N, alpha);
                 EXPECT_EQ(FirstDifference(drawn, expected), "");
             }
     }
@@ -301,8 +301,8 @@ TEST(DrawReference, DrawBlendedGivesThePixelsOfTheRuleAtEveryWeightAndScale) {
 
 TEST(DrawReference, TiledGroundGivesThePixelsOfTheRule) {
     struct Case {
-        double x, y;
-        int surfaceW, surfaceH;
+        double X, Y;
+        int SurfaceW, SurfaceH;
     };
     const Case cases[] = {{0, 0, kSw, kSh},      {3, 2, kSw, kSh},   {-4, -1, kSw, kSh},
                           {-1.9, 0.9, kSw, kSh}, {13, 11, kSw, kSh}, {0, 0, 5, 3},
@@ -320,19 +320,19 @@ TEST(DrawReference, TiledGroundGivesThePixelsOfTheRule) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(::testing::Message()
                              << (transparent ? "keyed" : "opaque") << (withHoles ? " holes" : "")
-                             << " from " << c.x << "," << c.y << " on " << c.surfaceW << "x"
-                             << c.surfaceH);
-                Surface drawn = Noise(c.surfaceW, c.surfaceH),
-                        expected = Noise(c.surfaceW, c.surfaceH);
+                             << " from " << c.X << "," << c.Y << " on " << c.SurfaceW << "x"
+                             << c.SurfaceH);
+                Surface drawn = Noise(c.SurfaceW, c.SurfaceH),
+                        expected = Noise(c.SurfaceW, c.SurfaceH);
                 TDXSpriteEngine engine(drawn);
                 auto& ground = engine.Create<TBackgroundSprite>();
                 ground.SetTileMap(1, 1);
                 ground.PictureItem = texture.get();
                 ground.Tiled = true;
-                ground.X = c.x;
-                ground.Y = c.y;
+                ground.X = c.X;
+                ground.Y = c.Y;
                 engine.DrawAll();
-                ReferenceTiled(*texture, expected, c.x, c.y);
+                ReferenceTiled(*texture, expected, c.X, c.Y);
                 EXPECT_EQ(FirstDifference(drawn, expected), "");
             }
         }
@@ -344,10 +344,10 @@ TEST(DrawReference, TestHitMeetsWhereBothPatternsHaveAPixelOfTheirOwn) {
     const auto sheet = Sheet(true);
     const auto staircase = Staircase(true);
     struct Pair {
-        const TPictureCollectionItem* a;
-        int na;
-        const TPictureCollectionItem* b;
-        int nb;
+        const TPictureCollectionItem* A;
+        int Na;
+        const TPictureCollectionItem* B;
+        int Nb;
     };
     const Pair pairs[] = {{sheet.get(), 1, sheet.get(), 4},
                           {sheet.get(), 0, sheet.get(), 5},
@@ -355,9 +355,9 @@ TEST(DrawReference, TestHitMeetsWhereBothPatternsHaveAPixelOfTheirOwn) {
                           {staircase.get(), 0, sheet.get(), 4},
                           {sheet.get(), 1, staircase.get(), 0}};
     auto referenceMeet = [](const Pair& p, int dx, int dy) {
-        for (int y = 0; y < p.a->ItemHeight(); ++y)
-            for (int x = 0; x < p.a->ItemWidth(); ++x)
-                if (p.a->Opaque(p.na, x, y) && p.b->Opaque(p.nb, x - dx, y - dy)) return true;
+        for (int y = 0; y < p.A->ItemHeight(); ++y)
+            for (int x = 0; x < p.A->ItemWidth(); ++x)
+                if (p.A->Opaque(p.Na, x, y) && p.B->Opaque(p.Nb, x - dx, y - dy)) return true;
         return false;
     };
     Surface surface(10, 10);
@@ -374,19 +374,19 @@ TEST(DrawReference, TestHitMeetsWhereBothPatternsHaveAPixelOfTheirOwn) {
         return s;
     };
     for (const Pair& p : pairs) {
-        TImageSprite& a = place(p.a, p.na, 0, 0);
-        TImageSprite& b = place(p.b, p.nb, 0, 0);
+        TImageSprite& a = place(p.A, p.Na, 0, 0);
+        TImageSprite& b = place(p.B, p.Nb, 0, 0);
         int meetings = 0;
-        for (int dy = -p.b->ItemHeight() - 1; dy <= p.a->ItemHeight() + 1; dy += 3)
-            for (int dx = -p.b->ItemWidth() - 1; dx <= p.a->ItemWidth() + 1; dx += 4) {
+        for (int dy = -p.B->ItemHeight() - 1; dy <= p.A->ItemHeight() + 1; dy += 3)
+            for (int dx = -p.B->ItemWidth() - 1; dx <= p.A->ItemWidth() + 1; dx += 4) {
                 b.X = dx;
                 b.Y = dy;
                 const bool expected = referenceMeet(p, dx, dy);
                 meetings += expected;
                 ASSERT_EQ(a.TestHit(b), expected)
-                    << p.na << " and " << p.nb << " at " << dx << "," << dy;
+                    << p.Na << " and " << p.Nb << " at " << dx << "," << dy;
                 ASSERT_EQ(b.TestHit(a), expected)
-                    << p.nb << " and " << p.na << " at " << -dx << "," << -dy;
+                    << p.Nb << " and " << p.Na << " at " << -dx << "," << -dy;
             }
         EXPECT_GT(meetings, 0);
     }
@@ -411,12 +411,12 @@ TEST(DrawReference, AFrameLeavingOutWhatIsCoveredGivesThePixelsOfClearingAndDraw
         Item(Picture(8, 6, [](int x, int y) { return Colour(x + 50, y); }), 0, 0, 0, 0, false);
 
     struct Case {
-        const char* what;
-        const TPictureCollectionItem* cover;  // a full-surface sprite drawn between the others
-        int coverX, coverY;
-        bool hollow;   // its class draws nothing
-        bool ground;   // a tiled opaque ground beneath everything
-        bool covered;  // whether the frame needs no clear
+        const char* What;
+        const TPictureCollectionItem* Cover;  // a full-surface sprite drawn between the others
+        int CoverX, CoverY;
+        bool Hollow;   // its class draws nothing
+        bool Ground;   // a tiled opaque ground beneath everything
+        bool Covered;  // whether the frame needs no clear
     };
     const Case cases[] = {
         {"opaque picture over the surface", full.get(), 0, 0, false, false, true},
@@ -429,10 +429,10 @@ TEST(DrawReference, AFrameLeavingOutWhatIsCoveredGivesThePixelsOfClearingAndDraw
         {"nothing covers", nullptr, 0, 0, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         Surface drawn(kSw, kSh);
         TDXSpriteEngine engine(drawn);
-        if (c.ground) {
+        if (c.Ground) {
             auto& g = engine.Create<TBackgroundSprite>();
             g.SetTileMap(1, 1);
             g.PictureItem = texture.get();
@@ -454,9 +454,9 @@ TEST(DrawReference, AFrameLeavingOutWhatIsCoveredGivesThePixelsOfClearingAndDraw
         // Sprites beneath the cover, and one above it.
         std::vector<TImageSprite*> drawnByRule = {image(sheet.get(), 1, 3, 4, 0, false),
                                                   image(sheet.get(), 2, 30, 20, 4, false)};
-        if (c.cover) {
-            TImageSprite* cover = image(c.cover, 3, c.coverX, c.coverY, 0, c.hollow);
-            if (!c.hollow) drawnByRule.push_back(cover);
+        if (c.Cover) {
+            TImageSprite* cover = image(c.Cover, 3, c.CoverX, c.CoverY, 0, c.Hollow);
+            if (!c.Hollow) drawnByRule.push_back(cover);
         }
         drawnByRule.push_back(image(sheet.get(), 4, 12, 10, 1, false));
 
@@ -464,12 +464,12 @@ TEST(DrawReference, AFrameLeavingOutWhatIsCoveredGivesThePixelsOfClearingAndDraw
         // drawn over scattered values as a frame that leaves out the clear would be.
         engine.DrawAll();
         drawn = Noise();
-        EXPECT_EQ(engine.CoversSurface(), c.covered);
+        EXPECT_EQ(engine.CoversSurface(), c.Covered);
         if (!engine.CoversSurface()) ClearSurface(drawn, 0);
         engine.DrawAll();
 
         Surface expected(kSw, kSh);
-        if (c.ground) ReferenceTiled(*texture, expected, 0, 0);
+        if (c.Ground) ReferenceTiled(*texture, expected, 0, 0);
         for (TImageSprite* s : drawnByRule) {
             const Rect r = s->DrawRect();
             ReferencePattern(*s->PictureItem, expected, r.Left, r.Top, s->Pattern());

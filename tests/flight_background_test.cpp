@@ -5,24 +5,12 @@
 #include <functional>
 #include <map>
 
-#include "support/headless_game.h"
+#include "support/flight.h"
 #include "support/json.h"
 
 namespace brizolan::testing {
 
 namespace {
-
-constexpr int kBackground = 1;
-constexpr int kFirstTree = 2;
-
-// Enter on the main menu, the game type and the story: mission level 1 with its intro.
-void StartMission(HeadlessGame& g) {
-    g.Keys({vk::Return, vk::Return, vk::Return});
-}
-// "Nekonečná hra", then "Jeden hráč": the endless game with its intro.
-void StartEndless(HeadlessGame& g) {
-    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});
-}
 
 // Mission level 5, entered with Enter on the story picture before it.
 void StartMissionLevel5(HeadlessGame& g) {
@@ -32,18 +20,12 @@ void StartMissionLevel5(HeadlessGame& g) {
     g.Key(vk::Return);
 }
 
-// Every obstacle far above the screen, where it takes thousands of ticks to come down.
-void ClearTheSky(HeadlessGame& g) {
-    for (int id = 2; id <= 23; ++id)
-        if (TSprite* s = g.Sprite(id)) s->Y = -100000;
-}
-
 // The level's quota used and one tree just above the depth that ends the level: this tick's
 // obstacles signal the end.
 void SignalLevelEnd(HeadlessGame& g) {
     ClearTheSky(g);
     g.S().SpawnCount = g.S().Level * 30;
-    g.Image(kFirstTree).Y = 1499;
+    g.Image(kTree1).Y = 1499;
     g.Tick();
 }
 
@@ -64,61 +46,60 @@ void ExpectBackground(HeadlessGame& g, double x, double y, int z, const std::str
     EXPECT_EQ(g.PictureOf(kBackground), picture);
 }
 
-const std::vector<std::pair<std::string, std::string>> kEnginesStopped = {
-    {"stop", "motor"}, {"stop", "motor_ponarazu"}};
+const SoundCalls kEnginesStopped = {{"stop", "motor"}, {"stop", "motor_ponarazu"}};
 
 }  // namespace
 
 TEST(Background, IntroEndsOnThe201stStepInEitherGame) {
     struct Case {
-        const char* game;
-        const char* keys;
+        const char* Game;
+        const char* Keys;
     };
     for (const Case& c : {Case{"mission", "key Enter\nkey Enter\nkey Enter\n"},
                           Case{"endless", "key Enter\nkey Down\nkey Enter\nkey Enter\n"}}) {
-        SCOPED_TRACE(c.game);
-        const ScriptRun run = RunScript(std::string("intro-") + c.game,
-                                        std::string("seed 7\n") + c.keys + "tick 202\n");
-        ASSERT_EQ(run.status, 0);
+        SCOPED_TRACE(c.Game);
+        const ScriptRun run = RunScript(std::string("intro-") + c.Game,
+                                        std::string("seed 7\n") + c.Keys + "tick 202\n");
+        ASSERT_EQ(run.Status, 0);
         std::map<int, Json> ticks;
-        for (const std::string& line : run.trace) {
+        for (const std::string& line : run.Trace) {
             Json j = ParseJson(line);
-            if (j["event"].str() == "tick") ticks[j["tick"].i()] = j;
+            if (j["event"].Text() == "tick") ticks[j["tick"].Int()] = j;
         }
         ASSERT_EQ(ticks.size(), 202u);
         auto background = [&](int t) -> const Json& {
             const Json& sprite = ticks.at(t)["sprites"][kBackground];
-            EXPECT_EQ(sprite["id"].i(), kBackground);
+            EXPECT_EQ(sprite["id"].Int(), kBackground);
             return sprite;
         };
-        EXPECT_EQ(background(1)["picture"].str(), "pozadi_Hra1");
-        EXPECT_EQ(background(1)["y"].num(), 3);
-        EXPECT_EQ(background(1)["z"].i(), -2);
-        EXPECT_EQ(ticks.at(200)["LevelPhase"].i(), PhaseIntro);
-        EXPECT_EQ(background(200)["y"].num(), 600);
-        EXPECT_EQ(ticks.at(201)["LevelPhase"].i(), PhaseFlying);
-        EXPECT_EQ(background(201)["y"].num(), 603);
+        EXPECT_EQ(background(1)["picture"].Text(), "pozadi_Hra1");
+        EXPECT_EQ(background(1)["y"].Number(), 3);
+        EXPECT_EQ(background(1)["z"].Int(), -2);
+        EXPECT_EQ(ticks.at(200)["LevelPhase"].Int(), PhaseIntro);
+        EXPECT_EQ(background(200)["y"].Number(), 600);
+        EXPECT_EQ(ticks.at(201)["LevelPhase"].Int(), PhaseFlying);
+        EXPECT_EQ(background(201)["y"].Number(), 603);
         // Hidden under the ground texture from the next step on, and still.
-        EXPECT_EQ(background(202)["z"].i(), -4);
-        EXPECT_EQ(background(202)["y"].num(), 603);
+        EXPECT_EQ(background(202)["z"].Int(), -4);
+        EXPECT_EQ(background(202)["y"].Number(), 603);
     }
 }
 
 TEST(Background, LevelEndIsHandledOneTickAfterTheObstaclesSignalIt) {
     struct Case {
-        int mode;
-        int level;
-        int screen;
-        std::string message;
+        int Mode;
+        int Level;
+        int Screen;
+        std::string Message;
     };
     for (const Case& c : {Case{ModeMission, 1, ScreenLevelDone, ""},
                           Case{ModeEndless, 1, ScreenPlaying, "Level 2- press ENTER"},
                           Case{ModeEndless, 9, ScreenPlaying, "Level 10- press ENTER"}}) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.Message);
         HeadlessGame g("level-end");
-        c.mode == ModeMission ? StartMission(g) : StartEndless(g);
+        c.Mode == ModeMission ? StartMission(g) : StartEndless(g);
         g.Tick(201);
-        g.S().Level = c.level;
+        g.S().Level = c.Level;
 
         SignalLevelEnd(g);
         EXPECT_EQ(g.S().LevelPhase, PhaseObstaclesDone);
@@ -126,18 +107,18 @@ TEST(Background, LevelEndIsHandledOneTickAfterTheObstaclesSignalIt) {
         EXPECT_FALSE(g.S().LevelCleared);
         EXPECT_TRUE(g.S().TextLine1.empty());
 
-        g.sounds.clear();
+        g.Sounds.clear();
         g.Tick();
-        EXPECT_EQ(g.S().Screen, c.screen);
+        EXPECT_EQ(g.S().Screen, c.Screen);
         EXPECT_TRUE(g.S().LevelCleared);
-        EXPECT_EQ(g.S().TextLine1, c.message);
+        EXPECT_EQ(g.S().TextLine1, c.Message);
         EXPECT_EQ(g.S().MenuCursor, 0);
-        if (c.mode == ModeMission) {
+        if (c.Mode == ModeMission) {
             ExpectBackground(g, 0, 0, 6, "pozadi_menu");
-            EXPECT_EQ(g.sounds, kEnginesStopped);
+            EXPECT_EQ(g.Sounds, kEnginesStopped);
         } else {
             EXPECT_EQ(g.Image(kBackground).Z(), -4);
-            EXPECT_TRUE(g.sounds.empty());
+            EXPECT_TRUE(g.Sounds.empty());
         }
     }
 }
@@ -156,11 +137,11 @@ TEST(Background, EndlessLevelAfterTheFirstFliesOneStepAfterEnter) {
     EXPECT_EQ(g.S().TextLine1, "Level 2- press ENTER");
 
     // The plane can be steered while the message shows.
-    const double x = g.Image(24).X;
-    g.input.Held = {vk::Left};
+    const double x = g.Image(kPlane).X;
+    g.Input.Held = {vk::Left};
     g.Tick();
-    g.input.Held.clear();
-    EXPECT_EQ(g.Image(24).X, x - 2);
+    g.Input.Held.clear();
+    EXPECT_EQ(g.Image(kPlane).X, x - 2);
 
     g.Key(vk::Return);
     EXPECT_EQ(g.S().Level, 2);
@@ -173,8 +154,8 @@ TEST(Background, EndlessLevelAfterTheFirstFliesOneStepAfterEnter) {
 
 TEST(Background, BackdropCoversTheQuestionStoryAndFirstEndingOnEveryStep) {
     struct Case {
-        int screen;
-        bool covered;
+        int Screen;
+        bool Covered;
     };
     HeadlessGame g("backdrop");
     StartMission(g);
@@ -185,22 +166,22 @@ TEST(Background, BackdropCoversTheQuestionStoryAndFirstEndingOnEveryStep) {
           Case{ScreenEnding2, false}, Case{ScreenCrashed, false}, Case{ScreenLanding, false},
           Case{ScreenMainMenu, false}, Case{ScreenGameType, false}, Case{ScreenPlayers, false},
           Case{ScreenStory, false}, Case{ScreenAuthors, false}, Case{ScreenNotAvailable, false}}) {
-        SCOPED_TRACE(c.screen);
-        g.S().Screen = c.screen;
+        SCOPED_TRACE(c.Screen);
+        g.S().Screen = c.Screen;
         for (int step = 0; step < 2; ++step) {
             TImageSprite& bg = g.Image(kBackground);
             bg.X = 5;
             bg.Y = -50;
             bg.SetZ(-4);
-            bg.PictureItem = &g.formek.ImageList.FindPicture("pozadi_Hra1");
-            g.sounds.clear();
+            bg.PictureItem = &g.Formek.ImageList.FindPicture("pozadi_Hra1");
+            g.Sounds.clear();
             g.Tick();
-            if (c.covered) {
+            if (c.Covered) {
                 ExpectBackground(g, 0, 0, 6, "pozadi_menu");
-                EXPECT_EQ(g.sounds, kEnginesStopped);
+                EXPECT_EQ(g.Sounds, kEnginesStopped);
             } else {
                 ExpectBackground(g, 5, -50, -4, "pozadi_Hra1");
-                EXPECT_TRUE(g.sounds.empty());
+                EXPECT_TRUE(g.Sounds.empty());
             }
         }
     }
@@ -242,7 +223,7 @@ TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
     ClearTheSky(g);
     // The 150th re-entry on a step that still saw 149.
     g.S().SpawnCount = 149;
-    g.Image(kFirstTree).Y = 599;
+    g.Image(kTree1).Y = 599;
     g.Tick();
     ASSERT_EQ(g.S().SpawnCount, 150);
     EXPECT_EQ(g.Image(kBackground).Y, -600);
@@ -262,11 +243,11 @@ TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
     }
 
     g.Key(vk::Return);
-    g.sounds.clear();
+    g.Sounds.clear();
     g.Tick();
     EXPECT_EQ(g.S().Screen, ScreenEnding1);
     ExpectBackground(g, 0, 0, 6, "pozadi_menu");
-    EXPECT_EQ(g.sounds, kEnginesStopped);
+    EXPECT_EQ(g.Sounds, kEnginesStopped);
     // The obstacles below the screen keep signalling the level end; the ending stays.
     g.Tick(50);
     EXPECT_EQ(g.S().Screen, ScreenEnding1);
@@ -276,9 +257,9 @@ TEST(Background, ApproachSlidesToMinus3AndOnlyThenEnterLeadsToTheEndings) {
     g.Tick(50);
     EXPECT_EQ(g.S().Screen, ScreenEnding2);
     ExpectBackground(g, 0, 0, 6, "pozadi_menu");
-    EXPECT_FALSE(g.formek.Closed());
+    EXPECT_FALSE(g.Formek.Closed());
     g.Key(vk::Return);
-    EXPECT_TRUE(g.formek.Closed());
+    EXPECT_TRUE(g.Formek.Closed());
 }
 
 TEST(Background, ApproachBeginsWhenTheCountSkips149) {
@@ -287,8 +268,8 @@ TEST(Background, ApproachBeginsWhenTheCountSkips149) {
     ClearTheSky(g);
     // Two trees level with each other leave the screen together: 148 to 150 in one tick.
     g.S().SpawnCount = 148;
-    g.Image(kFirstTree).Y = 599;
-    g.Image(kFirstTree + 1).Y = 599;
+    g.Image(kTree1).Y = 599;
+    g.Image(kTree1 + 1).Y = 599;
     g.Tick();
     ASSERT_EQ(g.S().SpawnCount, 150);
     ASSERT_EQ(g.Image(kBackground).Y, 0);
@@ -304,7 +285,7 @@ TEST(Background, ApproachBeginsAfterAQuitQuestionAnsweredNoAtTheFullCount) {
     StartMissionLevel5(g);
     ClearTheSky(g);
     g.S().SpawnCount = 149;
-    g.Image(kFirstTree).Y = 599;
+    g.Image(kTree1).Y = 599;
     g.Tick();
     ASSERT_EQ(g.S().SpawnCount, 150);
 
@@ -349,7 +330,7 @@ TEST(Background, QuitQuestionAtAnEndlessLevelEndCanBeAnswered) {
         EXPECT_EQ(g.S().MenuCursor, 2);
         if (quit) {
             g.Key(vk::Return);
-            EXPECT_TRUE(g.formek.Closed());
+            EXPECT_TRUE(g.Formek.Closed());
             continue;
         }
         g.Key(vk::Down);

@@ -4,36 +4,14 @@
 
 #include <algorithm>
 
-#include "support/headless_game.h"
+#include "support/flight.h"
 
 namespace brizolan::testing {
 
 namespace {
 
-constexpr int kTree1 = 2, kTree2 = 13, kDuck = 19, kPlane = 24;
-using Sounds = std::vector<std::pair<std::string, std::string>>;
-
-// Mission level 1 past its intro, the plane risen to the bottom edge at (427, 484).
-void Fly(HeadlessGame& g) {
-    g.Keys({vk::Return, vk::Return, vk::Return});
-    g.Tick(209);
-}
-
-void ClearTheSky(HeadlessGame& g) {
-    for (int id = 2; id <= 23; ++id)
-        if (TSprite* s = g.Sprite(id)) s->Y = -100000;
-}
-
 void Show(HeadlessGame& g, int id, const char* picture) {
-    g.Image(id).PictureItem = &g.formek.ImageList.FindPicture(picture);
-}
-
-// Puts the obstacle's box centred on the plane's.
-void OnThePlane(HeadlessGame& g, int id) {
-    TImageSprite& plane = g.Image(kPlane);
-    TImageSprite& obstacle = g.Image(id);
-    obstacle.X = plane.X + (plane.Width - obstacle.Width) / 2;
-    obstacle.Y = plane.Y + (plane.Height - obstacle.Height) / 2;
+    g.Image(id).PictureItem = &g.Formek.ImageList.FindPicture(picture);
 }
 
 int DrawIndex(HeadlessGame& g, int id) {
@@ -45,12 +23,12 @@ int DrawIndex(HeadlessGame& g, int id) {
 
 TEST(Obstacles, FallByKindLevelAndScreen) {
     struct Case {
-        const char* picture;
-        int level;
-        int screen;
-        int crashed;
-        double dy;
-        double dx;  // a duck left of the plane steers towards it
+        const char* Picture;
+        int Level;
+        int Screen;
+        int Crashed;
+        double Dy;
+        double Dx;  // a duck left of the plane steers towards it
     };
     HeadlessGame g("fall");
     Fly(g);
@@ -68,31 +46,31 @@ TEST(Obstacles, FallByKindLevelAndScreen) {
           Case{"strom1", 3, ScreenCrashed, 1, 0, 0},
           Case{"kachna_mrtva", 3, ScreenCrashed, 1, 0, 0},
           Case{"kachna", 3, ScreenCrashed, 1, 4, 0}}) {
-        SCOPED_TRACE(std::string(c.picture) + " level " + std::to_string(c.level) + " screen " +
-                     std::to_string(c.screen));
-        const std::string kind = c.picture;
+        SCOPED_TRACE(std::string(c.Picture) + " level " + std::to_string(c.Level) + " screen " +
+                     std::to_string(c.Screen));
+        const std::string kind = c.Picture;
         const int id = kind.starts_with("kachna")   ? kDuck
                        : kind.starts_with("strom2") ? kTree2
                                                     : kTree1;
-        g.S().Level = c.level;
-        g.S().Screen = c.screen;
-        g.S().Crashed = c.crashed;
-        Show(g, id, c.picture);
+        g.S().Level = c.Level;
+        g.S().Screen = c.Screen;
+        g.S().Crashed = c.Crashed;
+        Show(g, id, c.Picture);
         g.Image(id).X = 0;
         g.Image(id).Y = 100;
         g.Tick();
-        EXPECT_EQ(g.Image(id).Y, 100 + c.dy);
-        EXPECT_NEAR(g.Image(id).X, c.dx, 1e-9);
+        EXPECT_EQ(g.Image(id).Y, 100 + c.Dy);
+        EXPECT_NEAR(g.Image(id).X, c.Dx, 1e-9);
         g.Image(id).Y = -100000;
     }
 }
 
 TEST(Obstacles, DucksSteerTowardsThePlaneFromLevel3) {
     struct Case {
-        int level;
-        double fromAim;  // the duck's X less the aim point, 30 pixels right of the plane's X
-        double y;
-        double dx;
+        int Level;
+        double FromAim;  // the duck's X less the aim point, 30 pixels right of the plane's X
+        double Y;
+        double Dx;
     };
     HeadlessGame g("steer");
     Fly(g);
@@ -107,27 +85,27 @@ TEST(Obstacles, DucksSteerTowardsThePlaneFromLevel3) {
           Case{2, -10, 200, 0},                            // ducks keep still before level 3
           Case{3, -10, -20, 0},                            // not yet below the top edge
           Case{3, -200, 481, 0}}) {                        // top not above the plane's
-        SCOPED_TRACE("level " + std::to_string(c.level) + " from aim " + std::to_string(c.fromAim) +
-                     " y " + std::to_string(c.y));
-        g.S().Level = c.level;
+        SCOPED_TRACE("level " + std::to_string(c.Level) + " from aim " + std::to_string(c.FromAim) +
+                     " y " + std::to_string(c.Y));
+        g.S().Level = c.Level;
         TImageSprite& duck = g.Image(kDuck);
-        duck.X = aim + c.fromAim;
-        duck.Y = c.y;
+        duck.X = aim + c.FromAim;
+        duck.Y = c.Y;
         g.Tick();
-        EXPECT_NEAR(duck.X, aim + c.fromAim + c.dx, 1e-9);
-        EXPECT_EQ(duck.Y, c.y + (c.level > 2 ? 4 : 0));
+        EXPECT_NEAR(duck.X, aim + c.FromAim + c.Dx, 1e-9);
+        EXPECT_EQ(duck.Y, c.Y + (c.Level > 2 ? 4 : 0));
         EXPECT_EQ(g.S().Health, 3);
     }
 }
 
 TEST(Obstacles, ReentryAtTheTopOnlyOnceStrictlyBelowTheScreen) {
     struct Case {
-        const char* picture;
-        int id;
-        int level;
-        int screen;
-        double y;
-        double afterOne, afterTwo;
+        const char* Picture;
+        int Id;
+        int Level;
+        int Screen;
+        double Y;
+        double AfterOne, AfterTwo;
     };
     HeadlessGame g("reentry");
     Fly(g);
@@ -137,17 +115,17 @@ TEST(Obstacles, ReentryAtTheTopOnlyOnceStrictlyBelowTheScreen) {
                           Case{"kachna", kDuck, 3, ScreenPlaying, 596, 600, -800},
                           Case{"strom2", kTree2, 1, ScreenPlaying, 601, -600, -600},
                           Case{"strom1", kTree1, 1, ScreenQuitQuery, 601, -600, -600}}) {
-        SCOPED_TRACE(std::string(c.picture) + " screen " + std::to_string(c.screen));
-        g.S().Screen = c.screen;
-        g.S().Level = c.level;
+        SCOPED_TRACE(std::string(c.Picture) + " screen " + std::to_string(c.Screen));
+        g.S().Screen = c.Screen;
+        g.S().Level = c.Level;
         g.S().SpawnCount = 0;
-        TImageSprite& obstacle = g.Image(c.id);
+        TImageSprite& obstacle = g.Image(c.Id);
         obstacle.X = 0;
-        obstacle.Y = c.y;
+        obstacle.Y = c.Y;
         g.Tick();
-        EXPECT_EQ(obstacle.Y, c.afterOne);
+        EXPECT_EQ(obstacle.Y, c.AfterOne);
         g.Tick();
-        EXPECT_EQ(obstacle.Y, c.afterTwo);
+        EXPECT_EQ(obstacle.Y, c.AfterTwo);
         EXPECT_EQ(g.S().SpawnCount, 1);
         EXPECT_GE(obstacle.X, 0);
         EXPECT_LT(obstacle.X, 800 - obstacle.Width);
@@ -210,20 +188,20 @@ TEST(Obstacles, LevelEndsThreeHundredOneTicksAfterTheLastReentryByALiveTree) {
 }
 
 TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
-    const Sounds crash = {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}};
-    const Sounds tree = {{"stop", "motor"}, {"play", "motor_ponarazu"}};
-    const Sounds duck = {{"play", "husa"}};
-    auto then = [](Sounds a, const Sounds& b) {
+    const SoundCalls crash = {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}};
+    const SoundCalls tree = {{"stop", "motor"}, {"play", "motor_ponarazu"}};
+    const SoundCalls duck = {{"play", "husa"}};
+    auto then = [](SoundCalls a, const SoundCalls& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
     struct Case {
-        const char* picture;
-        int id;
-        int health;
-        int after;
-        const char* broken;
-        Sounds sounds;
+        const char* Picture;
+        int Id;
+        int Health;
+        int After;
+        const char* Broken;
+        SoundCalls Sounds;
     };
     for (const Case& c : {Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
                           Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
@@ -231,19 +209,19 @@ TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
                           Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
                           Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
                           Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)}}) {
-        SCOPED_TRACE(std::string(c.picture) + " from " + std::to_string(c.health));
+        SCOPED_TRACE(std::string(c.Picture) + " from " + std::to_string(c.Health));
         HeadlessGame g("damage");
         Fly(g);
         ClearTheSky(g);
-        g.S().Health = c.health;
-        OnThePlane(g, c.id);
-        g.sounds.clear();
+        g.S().Health = c.Health;
+        OnThePlane(g, c.Id);
+        g.Sounds.clear();
         g.Tick();
-        EXPECT_EQ(g.S().Health, c.after);
-        EXPECT_EQ(g.PictureOf(c.id), c.broken);
-        EXPECT_EQ(g.S().Crashed, c.after <= 0 ? 1 : 0);
-        EXPECT_EQ(g.S().Screen, c.after <= 0 ? ScreenCrashed : ScreenPlaying);
-        EXPECT_EQ(g.sounds, c.sounds);
+        EXPECT_EQ(g.S().Health, c.After);
+        EXPECT_EQ(g.PictureOf(c.Id), c.Broken);
+        EXPECT_EQ(g.S().Crashed, c.After <= 0 ? 1 : 0);
+        EXPECT_EQ(g.S().Screen, c.After <= 0 ? ScreenCrashed : ScreenPlaying);
+        EXPECT_EQ(g.Sounds, c.Sounds);
     }
 }
 
@@ -297,11 +275,11 @@ TEST(Obstacles, DeadDuckFallsSlowerUnderThePlaneAndIsRemovedBelowTheScreen) {
 
 TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
     struct Case {
-        int level;
-        int treeLow, treeHigh, duckLow, duckHigh;
+        int Level;
+        int TreeLow, TreeHigh, DuckLow, DuckHigh;
     };
     HeadlessGame g("reseed");
-    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});  // the endless game
+    StartEndless(g);
     g.Tick(209);
     Show(g, kTree1, "strom1_deform");
     g.Image(kTree1).Y = 100;
@@ -311,8 +289,8 @@ TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
     for (const Case& c : {Case{1, -1400, -401, -1700, -701}, Case{5, -1000, -401, -1300, -701},
                           Case{10, -500, -401, -800, -701}, Case{11, -400, -400, -700, -700},
                           Case{12, -400, -400, -700, -700}, Case{25, -400, -400, -700, -700}}) {
-        SCOPED_TRACE(c.level);
-        g.S().Level = c.level;
+        SCOPED_TRACE(c.Level);
+        g.S().Level = c.Level;
         double treeMin = 1e9, treeMax = -1e9, duckMin = 1e9, duckMax = -1e9;
         for (int t = 0; t < 100; ++t) {
             if (firstTick) {
@@ -325,7 +303,7 @@ TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
             } else {
                 g.Tick();
             }
-            for (int id = kTree1 + 1; id <= 23; ++id) {
+            for (int id = kTree1 + 1; id <= kLastObstacle; ++id) {
                 TImageSprite& o = g.Image(id);
                 EXPECT_GE(o.X, 0);
                 EXPECT_LT(o.X, 800 - o.Width);
@@ -338,15 +316,15 @@ TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
                 }
             }
         }
-        EXPECT_GE(treeMin, c.treeLow);
-        EXPECT_LE(treeMax, c.treeHigh);
-        EXPECT_GE(duckMin, c.duckLow);
-        EXPECT_LE(duckMax, c.duckHigh);
+        EXPECT_GE(treeMin, c.TreeLow);
+        EXPECT_LE(treeMax, c.TreeHigh);
+        EXPECT_GE(duckMin, c.DuckLow);
+        EXPECT_LE(duckMax, c.DuckHigh);
         // The whole range is drawn from.
-        EXPECT_LE(treeMin, c.treeLow + (c.treeHigh - c.treeLow) / 10);
-        EXPECT_GE(treeMax, c.treeHigh - (c.treeHigh - c.treeLow) / 10);
-        EXPECT_LE(duckMin, c.duckLow + (c.duckHigh - c.duckLow) / 10);
-        EXPECT_GE(duckMax, c.duckHigh - (c.duckHigh - c.duckLow) / 10);
+        EXPECT_LE(treeMin, c.TreeLow + (c.TreeHigh - c.TreeLow) / 10);
+        EXPECT_GE(treeMax, c.TreeHigh - (c.TreeHigh - c.TreeLow) / 10);
+        EXPECT_LE(duckMin, c.DuckLow + (c.DuckHigh - c.DuckLow) / 10);
+        EXPECT_GE(duckMax, c.DuckHigh - (c.DuckHigh - c.DuckLow) / 10);
     }
 }
 

@@ -5,38 +5,11 @@
 #include <set>
 
 #include "game/text_lines.h"
-#include "support/headless_game.h"
+#include "support/flight.h"
 
 namespace brizolan::testing {
 
 namespace {
-
-constexpr int kTree1 = 2, kTree2 = 13, kPlane = 24, kPropeller = 25;
-
-void StartMission(HeadlessGame& g) {
-    g.Keys({vk::Return, vk::Return, vk::Return});
-}
-void StartEndless(HeadlessGame& g) {
-    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});
-}
-
-// Mission level 1 past its intro, the plane risen to the bottom edge at (427, 484).
-void Fly(HeadlessGame& g) {
-    StartMission(g);
-    g.Tick(209);
-}
-
-void ClearTheSky(HeadlessGame& g) {
-    for (int id = 2; id <= 23; ++id)
-        if (TSprite* s = g.Sprite(id)) s->Y = -100000;
-}
-
-void OnThePlane(HeadlessGame& g, int id) {
-    TImageSprite& plane = g.Image(kPlane);
-    TImageSprite& obstacle = g.Image(id);
-    obstacle.X = plane.X + (plane.Width - obstacle.Width) / 2;
-    obstacle.Y = plane.Y + (plane.Height - obstacle.Height) / 2;
-}
 
 bool Odd(double v) {
     return static_cast<long long>(v) % 2 != 0 && v == static_cast<long long>(v);
@@ -51,9 +24,9 @@ TEST(Plane, RisesWithoutInputFrom500To484WhenFlyingBegins) {
     HeadlessGame g("rise");
     StartMission(g);
     // Input moves nothing during the intro.
-    g.input.Held = {vk::Left, vk::Up};
+    g.Input.Held = {vk::Left, vk::Up};
     g.Tick(200);
-    g.input.Held.clear();
+    g.Input.Held.clear();
     EXPECT_EQ(g.Image(kPlane).X, 427);
     EXPECT_EQ(g.Image(kPlane).Y, 500);
     for (double y : {498, 496, 494, 492, 490, 488, 486, 484, 484}) {
@@ -66,18 +39,18 @@ TEST(Plane, RisesWithoutInputFrom500To484WhenFlyingBegins) {
 
 TEST(Plane, SteeringKeepsTheOddXFrom1To683AndTheEvenYFrom2To484) {
     struct Case {
-        std::uint16_t key;
-        int ticks;
-        double x, y;
+        std::uint16_t Key;
+        int Ticks;
+        double X, Y;
     };
     HeadlessGame g("edges");
     Fly(g);
     ClearTheSky(g);
     for (const Case& c : {Case{vk::Left, 260, 1, 484}, Case{vk::Right, 400, 683, 484},
                           Case{vk::Up, 300, 683, 2}, Case{vk::Down, 300, 683, 484}}) {
-        SCOPED_TRACE(c.key);
-        g.input.Held = {c.key};
-        for (int t = 0; t < c.ticks; ++t) {
+        SCOPED_TRACE(c.Key);
+        g.Input.Held = {c.Key};
+        for (int t = 0; t < c.Ticks; ++t) {
             g.Tick();
             const TImageSprite& plane = g.Image(kPlane);
             ASSERT_TRUE(Odd(plane.X)) << plane.X;
@@ -87,8 +60,8 @@ TEST(Plane, SteeringKeepsTheOddXFrom1To683AndTheEvenYFrom2To484) {
             ASSERT_GE(plane.Y, 2);
             ASSERT_LE(plane.Y, 484);
         }
-        EXPECT_EQ(g.Image(kPlane).X, c.x);
-        EXPECT_EQ(g.Image(kPlane).Y, c.y);
+        EXPECT_EQ(g.Image(kPlane).X, c.X);
+        EXPECT_EQ(g.Image(kPlane).Y, c.Y);
     }
 }
 
@@ -96,7 +69,7 @@ TEST(Plane, MovesTwoPixelsPerTickWhateverTheLag) {
     HeadlessGame g("lag");
     Fly(g);
     ClearTheSky(g);
-    g.input.Held = {vk::Left};
+    g.Input.Held = {vk::Left};
     for (int lag : {1, 10, 100, 1000}) {
         SCOPED_TRACE(lag);
         const double x = g.Image(kPlane).X;
@@ -107,23 +80,23 @@ TEST(Plane, MovesTwoPixelsPerTickWhateverTheLag) {
 
 TEST(Plane, OppositeStatesCancel) {
     struct Case {
-        std::set<std::uint16_t> held;
-        double dx, dy;
+        std::set<std::uint16_t> Held;
+        double Dx, Dy;
     };
     HeadlessGame g("opposite");
     Fly(g);
     ClearTheSky(g);
-    g.input.Held = {vk::Up};
+    g.Input.Held = {vk::Up};
     g.Tick(50);  // away from the bottom edge
     for (const Case& c :
          {Case{{vk::Left, vk::Right}, 0, 0}, Case{{vk::Up, vk::Down}, 0, 0},
           Case{{vk::Left, vk::Right, vk::Up}, 0, -2}, Case{{vk::Up, vk::Down, vk::Right}, 2, 0},
           Case{{vk::Left, vk::Right, vk::Up, vk::Down}, 0, 0}}) {
         const double x = g.Image(kPlane).X, y = g.Image(kPlane).Y;
-        g.input.Held = c.held;
+        g.Input.Held = c.Held;
         g.Tick();
-        EXPECT_EQ(g.Image(kPlane).X, x + c.dx);
-        EXPECT_EQ(g.Image(kPlane).Y, y + c.dy);
+        EXPECT_EQ(g.Image(kPlane).X, x + c.Dx);
+        EXPECT_EQ(g.Image(kPlane).Y, y + c.Dy);
     }
 }
 
@@ -131,7 +104,7 @@ TEST(Plane, InputMovesNothingOffTheFlyingScreenOrAfterACrash) {
     HeadlessGame g("parked");
     Fly(g);
     ClearTheSky(g);
-    g.input.Held = {vk::Left, vk::Up};
+    g.Input.Held = {vk::Left, vk::Up};
     g.Key(vk::Escape);  // the quit question
     g.Tick(5);
     EXPECT_EQ(g.Image(kPlane).X, 427);
@@ -161,45 +134,45 @@ TEST(Plane, InputMovesNothingOffTheFlyingScreenOrAfterACrash) {
 
 TEST(Plane, LandingGlideEndsAtTheLandingPoint) {
     struct Case {
-        double x, y;
-        double endX, endY;
+        double X, Y;
+        double EndX, EndY;
     };
     for (const Case& c :
          {Case{427, 484, 407, 100},  // the odd X of the start: 409 and back each step
           Case{1, 300, 407, 100}, Case{683, 2, 407, 2},  // higher up: keeps its height
           Case{300, 200, 408, 100}}) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
         HeadlessGame g("landing");
         Fly(g);
         ClearTheSky(g);
-        g.Image(kPlane).X = c.x;
-        g.Image(kPlane).Y = c.y;
+        g.Image(kPlane).X = c.X;
+        g.Image(kPlane).Y = c.Y;
         g.S().Screen = ScreenLanding;
-        g.input.Held = {vk::Left, vk::Down};  // no input is read
+        g.Input.Held = {vk::Left, vk::Down};  // no input is read
         g.Tick(400);
-        EXPECT_EQ(g.Image(kPlane).X, c.endX);
-        EXPECT_EQ(g.Image(kPlane).Y, c.endY);
-        EXPECT_EQ(g.S().PlaneX, c.endX);
-        EXPECT_EQ(g.S().PlaneY, c.endY);
+        EXPECT_EQ(g.Image(kPlane).X, c.EndX);
+        EXPECT_EQ(g.Image(kPlane).Y, c.EndY);
+        EXPECT_EQ(g.S().PlaneX, c.EndX);
+        EXPECT_EQ(g.S().PlaneY, c.EndY);
         // The propeller rides along, standing still.
-        EXPECT_EQ(g.Image(kPropeller).X, c.endX + 49);
-        EXPECT_EQ(g.Image(kPropeller).Y, c.endY + 21);
+        EXPECT_EQ(g.Image(kPropeller).X, c.EndX + 49);
+        EXPECT_EQ(g.Image(kPropeller).Y, c.EndY + 21);
         EXPECT_EQ(g.Image(kPropeller).Pattern(), 0);
     }
 }
 
 TEST(Plane, CrashShowsOnItsOwnTickAndTheExplosionStaysOnItsLastPattern) {
     struct Case {
-        bool mission;
+        bool Mission;
     };
     for (const Case& c : {Case{true}, Case{false}}) {
-        SCOPED_TRACE(c.mission ? "mission" : "endless");
+        SCOPED_TRACE(c.Mission ? "mission" : "endless");
         HeadlessGame g("crash");
-        c.mission ? StartMission(g) : StartEndless(g);
+        c.Mission ? StartMission(g) : StartEndless(g);
         g.Tick(209);
         ClearTheSky(g);
         OnThePlane(g, kTree2);
-        g.sounds.clear();
+        g.Sounds.clear();
         g.Tick();
 
         const GameState& s = g.S();
@@ -208,7 +181,7 @@ TEST(Plane, CrashShowsOnItsOwnTickAndTheExplosionStaysOnItsLastPattern) {
         EXPECT_EQ(s.Screen, ScreenCrashed);
         EXPECT_EQ(s.MenuCursor, 0);
         const int message = s.CrashMessage;
-        const Bytes text = c.mission ? CrashText(message) : ToCp1250("Konec!");
+        const Bytes text = c.Mission ? CrashText(message) : ToCp1250("Konec!");
         EXPECT_EQ(s.TextLine1, text);
         TImageSprite& plane = g.Image(kPlane);
         EXPECT_EQ(g.PictureOf(kPlane), "vybuch");
@@ -217,7 +190,7 @@ TEST(Plane, CrashShowsOnItsOwnTickAndTheExplosionStaysOnItsLastPattern) {
         EXPECT_FALSE(plane.FrameLooped);
         // The propeller went with the crash tick's moves.
         EXPECT_EQ(g.Sprite(kPropeller), nullptr);
-        EXPECT_EQ(g.sounds,
+        EXPECT_EQ(g.Sounds,
                   (std::vector<std::pair<std::string, std::string>>{
                       {"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}}));
 
@@ -236,7 +209,7 @@ TEST(Plane, CrashShowsOnItsOwnTickAndTheExplosionStaysOnItsLastPattern) {
         EXPECT_EQ(s.TextLine1, text);
         EXPECT_EQ(s.Screen, ScreenCrashed);
         g.Key(vk::Return);
-        EXPECT_TRUE(g.formek.Closed());
+        EXPECT_TRUE(g.Formek.Closed());
     }
 }
 
@@ -260,13 +233,13 @@ TEST(Plane, PropellerRidesOnThePlaneOfTheSameTickAndTurnsOnlyInFlight) {
     Fly(g);
     ClearTheSky(g);
     TImageSprite& propeller = g.Image(kPropeller);
-    g.input.Held = {vk::Left, vk::Up};
+    g.Input.Held = {vk::Left, vk::Up};
     for (int t = 0; t < 5; ++t) {
         g.Tick(1, 10);
         EXPECT_EQ(propeller.X, g.Image(kPlane).X + 49);
         EXPECT_EQ(propeller.Y, g.Image(kPlane).Y + 21);
     }
-    g.input.Held.clear();
+    g.Input.Held.clear();
     const double pos = propeller.FramePos;
     g.Tick(1, 10);
     EXPECT_NEAR(propeller.FramePos, pos + 0.2, 1e-9);

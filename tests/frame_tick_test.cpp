@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/trace.h"
+#include "support/flight.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -44,18 +45,18 @@ void Quiet(HeadlessGame& g, int screen) {
 }
 
 const Surface& Frame(HeadlessGame& g) {
-    return *g.display.LastFrame;
+    return *g.Display.LastFrame;
 }
 
 // The colour of a picture's top-left pixel as the surface holds it.
 Pixel ColourOf(HeadlessGame& g, const std::string& name) {
-    return ToPixel(g.formek.ImageList.FindPicture(name).Picture.Rgb[0]);
+    return ToPixel(g.Formek.ImageList.FindPicture(name).Picture.Rgb[0]);
 }
 
 // The whole of the state and the sprites, as a trace line shows them.
 std::string Snapshot(HeadlessGame& g) {
     std::ostringstream o;
-    TraceWriter(o).Tick(0, 0, false, g.formek, {});
+    TraceWriter(o).Tick(0, 0, false, g.Formek, {});
     return o.str();
 }
 
@@ -69,22 +70,22 @@ TEST(FrameTick, WhileTheSurfaceIsNotReadyNothingHappens) {
     g.Tick(2);
     ASSERT_EQ(g.S().Cloud1Y, -298);
     const std::string before = Snapshot(g);
-    const int presents = g.display.Presents;
-    g.input.Held = {vk::Left};
-    g.display.LoseNext = true;
-    g.display.Restorable = false;
+    const int presents = g.Display.Presents;
+    g.Input.Held = {vk::Left};
+    g.Display.LoseNext = true;
+    g.Display.Restorable = false;
     g.Tick(3);
     EXPECT_EQ(Snapshot(g), before);
-    EXPECT_EQ(g.display.Presents, presents);
-    EXPECT_TRUE(g.formek.DXInput.States().none());  // not polled
+    EXPECT_EQ(g.Display.Presents, presents);
+    EXPECT_TRUE(g.Formek.DXInput.States().none());  // not polled
 
     // Once the screen can be restored the game goes on from where it stood.
-    g.display.Restorable = true;
+    g.Display.Restorable = true;
     g.Tick();
-    EXPECT_EQ(g.display.Presents, presents + 1);
-    EXPECT_TRUE(g.formek.DXInput.Has(StateLeft));
+    EXPECT_EQ(g.Display.Presents, presents + 1);
+    EXPECT_TRUE(g.Formek.DXInput.Has(StateLeft));
     EXPECT_EQ(g.S().SmokeFrame, 3);
-    EXPECT_TRUE(g.errors.empty());
+    EXPECT_TRUE(g.Errors.empty());
 
     // Before the first showing of the window the surface is not ready either.
     const std::string dir = TempDir("unready-uninitialised");
@@ -124,9 +125,9 @@ TEST(FrameTick, SpritesAreDrawnInZOrderUnderTheOverlays) {
 // The pictures laid over the whole screen, by screen, game and level.
 TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
     struct Case {
-        int screen, mode, level;
-        bool authors;
-        const char* shown;  // the picture in the middle of the frame
+        int Screen, Mode, Level;
+        bool Authors;
+        const char* Shown;  // the picture in the middle of the frame
     };
     const Case cases[] = {
         {ScreenStory, ModeMission, 1, false, "pribeh_cast_1"},
@@ -146,19 +147,19 @@ TEST(FrameTick, StoryAndOtherFullPicturesByScreenModeAndLevel) {
     };
     HeadlessGame g("story-pictures");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("screen ") + std::to_string(c.screen) + " level " +
-                     std::to_string(c.level));
-        Quiet(g, c.screen);
-        g.S().GameMode = c.mode;
-        g.S().Level = c.level;
-        g.S().ShowAuthors = c.authors;
-        const int presents = g.display.Presents;
+        SCOPED_TRACE(std::string("screen ") + std::to_string(c.Screen) + " level " +
+                     std::to_string(c.Level));
+        Quiet(g, c.Screen);
+        g.S().GameMode = c.Mode;
+        g.S().Level = c.Level;
+        g.S().ShowAuthors = c.Authors;
+        const int presents = g.Display.Presents;
         g.Tick();
-        ASSERT_EQ(g.display.Presents, presents + 1);
-        EXPECT_EQ(Frame(g).At(400, 300), ColourOf(g, c.shown));
-        EXPECT_EQ(Frame(g).At(0, 0), ColourOf(g, c.shown));
+        ASSERT_EQ(g.Display.Presents, presents + 1);
+        EXPECT_EQ(Frame(g).At(400, 300), ColourOf(g, c.Shown));
+        EXPECT_EQ(Frame(g).At(0, 0), ColourOf(g, c.Shown));
     }
-    EXPECT_TRUE(g.errors.empty());
+    EXPECT_TRUE(g.Errors.empty());
 }
 
 // The story overlay as the program shows it: Enter on "Nová Hra", Enter on "Smrtonosná
@@ -168,11 +169,11 @@ TEST(FrameTick, TheStoryBeforeTheMissionThroughAScript) {
     const ScriptRun run =
         RunScript("story-script", "tick 3\nkey Enter\nkey Enter\ntick 1\nshot story.png\n",
                   {"--shots", shots});
-    ASSERT_EQ(run.status, 0);
-    const Json last = ParseJson(run.trace.at(run.trace.size() - 2));
-    EXPECT_EQ(last["Screen"].i(), ScreenStory);
-    EXPECT_EQ(last["GameMode"].i(), ModeMission);
-    EXPECT_EQ(last["Level"].i(), 1);
+    ASSERT_EQ(run.Status, 0);
+    const Json last = ParseJson(run.Trace.at(run.Trace.size() - 2));
+    EXPECT_EQ(last["Screen"].Int(), ScreenStory);
+    EXPECT_EQ(last["GameMode"].Int(), ModeMission);
+    EXPECT_EQ(last["Level"].Int(), 1);
     const StoredPicture frame = DecodePng(ReadFileBytes(shot));
     std::uint32_t story = 0;
     for (const PictureRecord& r : CachedGamePictures())
@@ -184,7 +185,7 @@ TEST(FrameTick, TheStoryBeforeTheMissionThroughAScript) {
 
 TEST(FrameTick, HealthIconsOnePerPoint) {
     struct Case {
-        int screen, health, icons;
+        int Screen, Health, Icons;
     };
     const Case cases[] = {
         {ScreenPlaying, 3, 3},  {ScreenPlaying, 2, 2},  {ScreenPlaying, 1, 1},
@@ -194,14 +195,14 @@ TEST(FrameTick, HealthIconsOnePerPoint) {
     const std::uint32_t icon = 0xFF8000;
     HeadlessGame g("health-icons", With({Record("vrtule_menu", Solid(32, 32, icon))}));
     for (const Case& c : cases) {
-        SCOPED_TRACE("screen " + std::to_string(c.screen) + " health " + std::to_string(c.health));
-        Quiet(g, c.screen);
-        g.S().Health = c.health;
+        SCOPED_TRACE("screen " + std::to_string(c.Screen) + " health " + std::to_string(c.Health));
+        Quiet(g, c.Screen);
+        g.S().Health = c.Health;
         g.Tick();
         const Surface& f = Frame(g);
         for (int j = 1; j <= 4; ++j) {
             const int x = 40 * j - 20;
-            const bool shown = j <= c.icons;
+            const bool shown = j <= c.Icons;
             EXPECT_EQ(f.At(x, 10) == ToPixel(icon), shown) << "icon " << j;
             EXPECT_EQ(f.At(x + 31, 41) == ToPixel(icon), shown) << "icon " << j;
             EXPECT_NE(f.At(x - 1, 10), ToPixel(icon));
@@ -221,8 +222,8 @@ PictureRecord Smoke(int patterns) {
 
 TEST(FrameTick, SmokeCycleWrapsAtThePatternCountOfKour) {
     struct Case {
-        int patterns;
-        std::vector<std::pair<int, int>> after;  // {ticks so far, SmokeFrame}
+        int Patterns;
+        std::vector<std::pair<int, int>> After;  // {ticks so far, SmokeFrame}
     };
     const Case cases[] = {
         {3, {{1, 1}, {2, 2}, {3, 0}, {7, 1}}},
@@ -232,10 +233,10 @@ TEST(FrameTick, SmokeCycleWrapsAtThePatternCountOfKour) {
         {256, {{255, 255}, {256, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.patterns) + " patterns");
-        HeadlessGame g("smoke-wrap-" + std::to_string(c.patterns), With({Smoke(c.patterns)}));
+        SCOPED_TRACE(std::to_string(c.Patterns) + " patterns");
+        HeadlessGame g("smoke-wrap-" + std::to_string(c.Patterns), With({Smoke(c.Patterns)}));
         int ticks = 0;
-        for (auto [at, frame] : c.after) {
+        for (auto [at, frame] : c.After) {
             g.Tick(at - ticks);
             ticks = at;
             EXPECT_EQ(g.S().SmokeFrame, frame) << "after " << at << " ticks";
@@ -249,8 +250,8 @@ TEST(FrameTick, SmokeBesideTheDamagedPlaneInFlight) {
     const PictureRecord smoke =
         Record("Kour", Picture(32, 8, [&](int x, int) { return colours[x / 8]; }), 8, 8);
     struct Case {
-        int screen, health;
-        bool shown;
+        int Screen, Health;
+        bool Shown;
     };
     const Case cases[] = {
         {ScreenPlaying, 3, false}, {ScreenPlaying, 2, true},    {ScreenPlaying, 1, true},
@@ -258,17 +259,17 @@ TEST(FrameTick, SmokeBesideTheDamagedPlaneInFlight) {
     };
     HeadlessGame g("smoke-place", With({smoke}));
     for (const Case& c : cases) {
-        SCOPED_TRACE("screen " + std::to_string(c.screen) + " health " + std::to_string(c.health));
-        Quiet(g, c.screen);
-        g.S().Health = c.health;
+        SCOPED_TRACE("screen " + std::to_string(c.Screen) + " health " + std::to_string(c.Health));
+        Quiet(g, c.Screen);
+        g.S().Health = c.Health;
         // The plane's place, truncated toward zero, + (45, 30): (-10, 200) + (45, 30).
-        g.Image(24).X = -10.5;
-        g.Image(24).Y = 200.9;
+        g.Image(kPlane).X = -10.5;
+        g.Image(kPlane).Y = 200.9;
         g.Tick();
         const Pixel expected = ToPixel(colours[g.S().SmokeFrame]);
         const Surface& f = Frame(g);
-        EXPECT_EQ(f.At(35, 230) == expected, c.shown);
-        EXPECT_EQ(f.At(42, 237) == expected, c.shown);
+        EXPECT_EQ(f.At(35, 230) == expected, c.Shown);
+        EXPECT_EQ(f.At(42, 237) == expected, c.Shown);
         EXPECT_NE(f.At(34, 230), expected);
         EXPECT_NE(f.At(43, 230), expected);
     }
@@ -289,8 +290,8 @@ struct CloudGame : HeadlessGame {
 
 TEST(FrameTick, CloudsOnlyInTheLastMissionLevelInFlightOrCrashed) {
     struct Case {
-        int mode, level, screen;
-        bool drift;
+        int Mode, Level, Screen;
+        bool Drift;
     };
     const Case cases[] = {
         {ModeMission, 5, ScreenPlaying, true},    {ModeMission, 5, ScreenCrashed, true},
@@ -299,23 +300,23 @@ TEST(FrameTick, CloudsOnlyInTheLastMissionLevelInFlightOrCrashed) {
     };
     CloudGame g("clouds-when");
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) +
-                     " screen " + std::to_string(c.screen));
-        Quiet(g, c.screen);
-        g.S().GameMode = c.mode;
-        g.S().Level = c.level;
+        SCOPED_TRACE("mode " + std::to_string(c.Mode) + " level " + std::to_string(c.Level) +
+                     " screen " + std::to_string(c.Screen));
+        Quiet(g, c.Screen);
+        g.S().GameMode = c.Mode;
+        g.S().Level = c.Level;
         g.S().Cloud1Y = 100;
         g.S().Cloud2Y = 300;
         g.Tick();
-        EXPECT_EQ(g.S().Cloud1Y, c.drift ? 101 : 100);
-        EXPECT_EQ(g.S().Cloud2Y, c.drift ? 301 : 300);
+        EXPECT_EQ(g.S().Cloud1Y, c.Drift ? 101 : 100);
+        EXPECT_EQ(g.S().Cloud2Y, c.Drift ? 301 : 300);
     }
 }
 
 TEST(FrameTick, CloudPlacesAndAlphas) {
     struct Cloud {
-        Rect box;  // 100 x 70
-        const char* what;
+        Rect Box;  // 100 x 70
+        const char* What;
     };
     auto box = [](int x, int y) { return Rect{x, y, x + 100, y + 70}; };
     CloudGame g("clouds-places");
@@ -332,14 +333,14 @@ TEST(FrameTick, CloudPlacesAndAlphas) {
     const Pixel ground = ColourOf(g, "texture");
     auto inAny = [&](int x, int y) {
         for (const Cloud& c : clouds)
-            if (x >= c.box.Left && x < c.box.Right && y >= c.box.Top && y < c.box.Bottom)
+            if (x >= c.Box.Left && x < c.Box.Right && y >= c.Box.Top && y < c.Box.Bottom)
                 return true;
         return false;
     };
     int lastRed = 0;
     for (const Cloud& c : clouds) {
-        SCOPED_TRACE(c.what);
-        const Rect& b = c.box;
+        SCOPED_TRACE(c.What);
+        const Rect& b = c.Box;
         const Pixel mixed = f.At(b.Left, b.Top);
         EXPECT_NE(mixed, ground);
         EXPECT_NE(mixed, ToPixel(CloudGame::kWhite));  // blended, not copied
@@ -386,8 +387,8 @@ TEST(FrameTick, ANegativeCloudXPutsTheSecondCloudLeftOfTheScreen) {
 
 TEST(FrameTick, CloudsComeBackWhileFewerThan120ObstaclesReentered) {
     struct Case {
-        int spawnCount, cloud1Y, cloud2Y;
-        bool back1, back2;
+        int SpawnCount, Cloud1Y, Cloud2Y;
+        bool Back1, Back2;
     };
     const Case cases[] = {
         {0, 701, 801, true, true},   {119, 700, 800, true, true}, {120, 700, 800, false, false},
@@ -395,23 +396,23 @@ TEST(FrameTick, CloudsComeBackWhileFewerThan120ObstaclesReentered) {
     };
     CloudGame g("clouds-return");
     for (const Case& c : cases) {
-        SCOPED_TRACE("spawn count " + std::to_string(c.spawnCount) + " y " +
-                     std::to_string(c.cloud1Y) + ", " + std::to_string(c.cloud2Y));
+        SCOPED_TRACE("spawn count " + std::to_string(c.SpawnCount) + " y " +
+                     std::to_string(c.Cloud1Y) + ", " + std::to_string(c.Cloud2Y));
         GameState& s = g.S();
-        s.SpawnCount = c.spawnCount;
+        s.SpawnCount = c.SpawnCount;
         s.Cloud1X = 10;
         s.Cloud2X = 20;
-        s.Cloud1Y = c.cloud1Y;
-        s.Cloud2Y = c.cloud2Y;
+        s.Cloud1Y = c.Cloud1Y;
+        s.Cloud2Y = c.Cloud2Y;
         // The cloud's height, 140, is taken from a random 0 to 799.
-        RandomGenerator r = g.formek.Game.Random;
-        const int x1 = c.back1 ? r(800) - 140 : 10;
-        const int x2 = c.back2 ? r(800) - 140 : 20;
+        RandomGenerator r = g.Formek.Game.Random;
+        const int x1 = c.Back1 ? r(800) - 140 : 10;
+        const int x2 = c.Back2 ? r(800) - 140 : 20;
         g.Tick();
         EXPECT_EQ(s.Cloud1X, x1);
-        EXPECT_EQ(s.Cloud1Y, c.back1 ? -70 : c.cloud1Y + 1);
+        EXPECT_EQ(s.Cloud1Y, c.Back1 ? -70 : c.Cloud1Y + 1);
         EXPECT_EQ(s.Cloud2X, x2);
-        EXPECT_EQ(s.Cloud2Y, c.back2 ? -70 : c.cloud2Y + 1);
+        EXPECT_EQ(s.Cloud2Y, c.Back2 ? -70 : c.Cloud2Y + 1);
     }
 }
 
@@ -423,9 +424,9 @@ TEST(FrameTick, AMissingPictureIsReportedOnceAndTheGameGoesOn) {
     g.Tick(3);
     g.S().ShowAuthors = false;
     g.Tick(3);
-    EXPECT_EQ(g.errors,
+    EXPECT_EQ(g.Errors,
               (std::vector<std::string>{"Image 'autori' not found", "Image 'Kour' not found"}));
-    EXPECT_EQ(g.display.Presents, 0);      // no tick got as far as presenting
+    EXPECT_EQ(g.Display.Presents, 0);      // no tick got as far as presenting
     EXPECT_EQ(g.S().TextX1, 800 - 6 * 4);  // the steps before the failure did run
 }
 

@@ -1,4 +1,5 @@
-// The window's options on the command line, and the help text and the manual page telling
+// The window's options on the command line (their usage errors stand with all the others in
+// program_test.cpp), and the help text and the manual page telling
 // the same options, keys and data folder.
 #include "app/options.h"
 
@@ -36,13 +37,13 @@ std::string Joined(const Args& args) {
 TEST(DisplayOptions, GoodValuesSetTheWindow) {
     using enum ScaleFilter;
     struct Case {
-        Args args;
-        bool windowed;
-        int scale;
-        bool integerScale;
-        std::optional<ScaleFilter> filter;
-        bool vsync = true;
-        PresentPath path = PresentPath::Auto;
+        Args Given;
+        bool Windowed;
+        int Scale;
+        bool IntegerScale;
+        std::optional<ScaleFilter> Filter;
+        bool Vsync = true;
+        PresentPath Path = PresentPath::Auto;
     };
     const Case cases[] = {
         {{}, false, 1, false, {}},  // the game's own: full screen, filter by the scale
@@ -63,51 +64,11 @@ TEST(DisplayOptions, GoodValuesSetTheWindow) {
         {{"--renderer", "software"}, false, 1, false, {}, true, PresentPath::Software},
     };
     for (const Case& c : cases) {
-        const Options o = ParseOptions(c.args);
+        const Options o = ParseOptions(c.Given);
         EXPECT_EQ(Fields(o.Display),
-                  std::tuple(c.windowed, c.scale, c.integerScale, c.filter, c.vsync, c.path))
-            << Joined(c.args);
-        EXPECT_FALSE(o.Headless) << Joined(c.args);
-    }
-}
-
-TEST(DisplayOptions, BadValuesAreUsageErrors) {
-    const std::pair<Args, std::string> cases[] = {
-        {{"--scale"}, "--scale needs a value"},
-        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
-        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
-        {{"--scale", "-2"}, "--scale takes a whole number from 1 to 8, not '-2'"},
-        {{"--scale", "1.5"}, "--scale takes a whole number from 1 to 8, not '1.5'"},
-        {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
-        {{"--scale", ""}, "--scale needs a value, not an empty one"},
-        {{"--scale", "2", "--scale", "4"}, "--scale is given more than once"},
-        {{"--filter", "linear", "--windowed", "--filter", "nearest"},
-         "--filter is given more than once"},
-        {{"--filter"}, "--filter needs a value"},
-        {{"--filter", "cubic"}, "--filter takes nearest or linear, not 'cubic'"},
-        {{"--filter", "Linear"}, "--filter takes nearest or linear, not 'Linear'"},
-        {{"--windowed", "--filter"}, "--filter needs a value"},
-        {{"--vsync"}, "--vsync needs a value"},
-        {{"--vsync", "1"}, "--vsync takes on or off, not '1'"},
-        {{"--renderer", "opengl"}, "--renderer takes auto, gpu or software, not 'opengl'"},
-        {{"--integer-scale", "2"}, "unknown option '2'"},  // a switch takes no value
-        {{"--windowed=yes"}, "unknown option '--windowed=yes'"},
-        {{"--scale=2"}, "unknown option '--scale=2'"},
-        {{"--windowed", "--fullscreen"}, "--windowed and --fullscreen cannot both be given"},
-        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
-        {{"--speed", "49"}, "--speed takes a whole number from 50 to 100, not '49'"},
-        {{"--part", "6"}, "--part takes a whole number from 1 to 5, not '6'"},
-        {{"--part", "2", "--continue"}, "--part and --continue cannot both be given"},
-        {{"--settings", "a.ini", "--no-settings"},
-         "--settings and --no-settings cannot both be given"},
-    };
-    for (const auto& [args, message] : cases) {
-        try {
-            ParseOptions(args);
-            ADD_FAILURE() << Joined(args) << " was taken";
-        } catch (const UsageError& e) {
-            EXPECT_EQ(e.what(), message) << Joined(args);
-        }
+                  std::tuple(c.Windowed, c.Scale, c.IntegerScale, c.Filter, c.Vsync, c.Path))
+            << Joined(c.Given);
+        EXPECT_FALSE(o.Headless) << Joined(c.Given);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
+#include "support/error_message.h"
 #include "support/fixture_data.h"
 #include "tools/manifest/manifest.h"
 
@@ -21,6 +22,7 @@ namespace {
 using manifest::Manifest;
 using manifest::ParseManifest;
 using manifest::WriteManifest;
+using testing::ErrorMessage;
 
 std::string Problems(const std::vector<std::string>& problems) {
     std::string all;
@@ -28,10 +30,7 @@ std::string Problems(const std::vector<std::string>& problems) {
     return all;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    WriteFileBytes(path,
-                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
+using testing::WriteText;
 
 TEST(Manifest, WritesAndReadsBackEveryField) {
     Manifest pictures;
@@ -93,13 +92,9 @@ TEST(Manifest, RefusesBadLinesNamingTheLine) {
          ":3: max=two is not a whole"},
     };
     for (const auto& c : cases) {
-        try {
-            ParseManifest(c.Text, "m.txt");
-            ADD_FAILURE() << "accepted: " << c.Text;
-        } catch (const GameError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos)
-                << "for " << c.Text << " got: " << e.what();
-        }
+        const std::string message = ErrorMessage([&] { ParseManifest(c.Text, "m.txt"); });
+        EXPECT_NE(message.find(c.Expected), std::string::npos)
+            << "for " << c.Text << " got: " << message;
     }
 }
 
@@ -193,12 +188,9 @@ TEST_F(OrvFiles, PackRefusesMissingOrBrokenPayloadsNamingThem) {
     };
     for (const auto& c : cases) {
         WriteText(dir_ + "/art/bad.manifest", "orv-manifest 1\nkind pictures\n" + c.Line + "\n");
-        try {
-            orv::Pack(dir_ + "/art/bad.manifest", dir_ + "/bad.orv");
-            ADD_FAILURE() << "packed " << c.Line;
-        } catch (const GameError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << e.what();
-        }
+        const std::string message =
+            ErrorMessage([&] { orv::Pack(dir_ + "/art/bad.manifest", dir_ + "/bad.orv"); });
+        EXPECT_NE(message.find(c.Expected), std::string::npos) << c.Line << " got: " << message;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/picture.h"
 #include "platform/wave.h"
+#include "support/error_message.h"
 #include "support/fixture_data.h"
 
 namespace brizolan::testing {
@@ -38,15 +39,6 @@ PictureRecord TwoByTwo(const std::string& name) {
 
 SoundRecord ShortSound(const std::string& name) {
     return {name, false, 0, 0, 0, 0, EncodeWav(Tone(8000, 1, 4))};
-}
-
-std::string LoadMessage(const std::function<void()>& load) {
-    try {
-        load();
-    } catch (const GameError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace
@@ -130,9 +122,9 @@ TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
         return b;
     };
     struct Case {
-        const char* what;
-        std::optional<Bytes> picturesFile, soundsFile;  // none: no such file
-        std::string message;                            // "" for a good file
+        const char* What;
+        std::optional<Bytes> PicturesFile, SoundsFile;  // none: no such file
+        std::string Message;                            // "" for a good file
     };
     const std::string missing = "Cannot open file " + dir + "/file.orv";
     const Case cases[] = {
@@ -158,17 +150,17 @@ TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
         {"the other kind", sounds, pictures, kInvalidStreamFormat},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         const std::string path = dir + "/file.orv";
         std::filesystem::remove(path);
         TDXImageList images;
-        if (c.picturesFile) WriteFileBytes(path, *c.picturesFile);
-        EXPECT_EQ(LoadMessage([&] { images.LoadDataFile(path); }), c.message);
+        if (c.PicturesFile) WriteFileBytes(path, *c.PicturesFile);
+        EXPECT_EQ(ErrorMessage([&] { images.LoadDataFile(path); }), c.Message);
         std::filesystem::remove(path);
         TDXWaveList waves;
-        if (c.soundsFile) WriteFileBytes(path, *c.soundsFile);
-        EXPECT_EQ(LoadMessage([&] { waves.LoadDataFile(path); }), c.message);
-        EXPECT_EQ(images.Count() + waves.Count(), c.message.empty() ? 2u : 0u);
+        if (c.SoundsFile) WriteFileBytes(path, *c.SoundsFile);
+        EXPECT_EQ(ErrorMessage([&] { waves.LoadDataFile(path); }), c.Message);
+        EXPECT_EQ(images.Count() + waves.Count(), c.Message.empty() ? 2u : 0u);
     }
 }
 

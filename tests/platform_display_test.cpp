@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/frame_convert.h"
 #include "platform/headless/headless.h"
+#include "support/error_message.h"
 #include "support/fixture_data.h"
 #include "support/surface_rows.h"
 
@@ -23,16 +24,16 @@ bool Black(const Surface& surface) {
 }
 
 struct Screen {
-    HeadlessDisplay display;
-    TDXImageList images;
-    TDXDraw draw{display, images};
+    HeadlessDisplay Display;
+    TDXImageList Images;
+    TDXDraw Draw{Display, Images};
 
-    Screen() { images.Add(Record("dot", PictureFromRows({"a"}))); }
-    TPictureCollectionItem& Dot() { return images.FindPicture("dot"); }
+    Screen() { Images.Add(Record("dot", PictureFromRows({"a"}))); }
+    TPictureCollectionItem& Dot() { return Images.FindPicture("dot"); }
     // Draws the dot at the origin and answers what the surface shows there.
     char DrawDot() {
-        Dot().DrawPattern(draw.OffscreenSurface(), 0, 0, 0);
-        return PixelLetter(draw.OffscreenSurface().At(0, 0));
+        Dot().DrawPattern(Draw.OffscreenSurface(), 0, 0, 0);
+        return PixelLetter(Draw.OffscreenSurface().At(0, 0));
     }
 };
 
@@ -40,38 +41,38 @@ struct Screen {
 
 TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
     Screen s;
-    EXPECT_EQ(s.draw.SurfaceWidth(), 150);  // the window's stored client size
-    EXPECT_FALSE(s.draw.SurfaceReady());
+    EXPECT_EQ(s.Draw.SurfaceWidth(), 150);  // the window's stored client size
+    EXPECT_FALSE(s.Draw.SurfaceReady());
     EXPECT_FALSE(s.Dot().Readied());
-    s.draw.Present();
-    EXPECT_EQ(s.display.Presents, 0);
+    s.Draw.Present();
+    EXPECT_EQ(s.Display.Presents, 0);
 
-    s.draw.SetClientSize(800, 600);
-    s.draw.Initialize();
-    EXPECT_EQ(s.draw.SurfaceWidth(), 800);
-    EXPECT_EQ(s.draw.SurfaceHeight(), 600);
-    EXPECT_TRUE(s.draw.SurfaceReady());
+    s.Draw.SetClientSize(800, 600);
+    s.Draw.Initialize();
+    EXPECT_EQ(s.Draw.SurfaceWidth(), 800);
+    EXPECT_EQ(s.Draw.SurfaceHeight(), 600);
+    EXPECT_TRUE(s.Draw.SurfaceReady());
     EXPECT_TRUE(s.Dot().Readied());  // the pictures loaded before are readied now...
-    s.images.Add(Record("later", PictureFromRows({"b"})));
-    EXPECT_TRUE(s.images.FindPicture("later").Readied());  // ...and those loaded after at once
+    s.Images.Add(Record("later", PictureFromRows({"b"})));
+    EXPECT_TRUE(s.Images.FindPicture("later").Readied());  // ...and those loaded after at once
 
     EXPECT_EQ(s.DrawDot(), 'a');
     // The screen keeps each frame as it was presented (from the second on by taking the
     // surface's pixels in exchange), and that is the frame the drawing reports presented.
     for (char letter : {'a', 'b'}) {
-        s.images.FindPicture("dot").DrawPattern(s.draw.OffscreenSurface(), 0, 0, 0);
+        s.Images.FindPicture("dot").DrawPattern(s.Draw.OffscreenSurface(), 0, 0, 0);
         if (letter == 'b')
-            s.images.FindPicture("later").DrawPattern(s.draw.OffscreenSurface(), 1, 0, 0);
-        const Surface drawn = s.draw.OffscreenSurface();
-        s.draw.Present();
-        ASSERT_TRUE(s.display.LastFrame.has_value());
+            s.Images.FindPicture("later").DrawPattern(s.Draw.OffscreenSurface(), 1, 0, 0);
+        const Surface drawn = s.Draw.OffscreenSurface();
+        s.Draw.Present();
+        ASSERT_TRUE(s.Display.LastFrame.has_value());
         EXPECT_TRUE(std::equal(drawn.Pixels().begin(), drawn.Pixels().end(),
-                               s.display.LastFrame->Pixels().begin(),
-                               s.display.LastFrame->Pixels().end()))
+                               s.Display.LastFrame->Pixels().begin(),
+                               s.Display.LastFrame->Pixels().end()))
             << letter;
-        EXPECT_EQ(&s.draw.PresentedFrame(), &*s.display.LastFrame);
+        EXPECT_EQ(&s.Draw.PresentedFrame(), &*s.Display.LastFrame);
     }
-    EXPECT_EQ(s.display.Presents, 2);
+    EXPECT_EQ(s.Display.Presents, 2);
 }
 
 TEST(Display, TheWindowsColoursAreTheScreenshotsForEveryPixelValue) {
@@ -101,51 +102,47 @@ TEST(Display, TheWindowsColoursAreTheScreenshotsForEveryPixelValue) {
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
     EXPECT_EQ(DisplayModeError(1024, 768, 32), "Display mode cannot be changed (1024x768 32bit)");
     Screen s;
-    s.display.FailOpen = true;
-    s.draw.SetClientSize(800, 600);
-    try {
-        s.draw.Initialize();
-        ADD_FAILURE() << "opened";
-    } catch (const GameError& e) {
-        EXPECT_EQ(std::string(e.what()), "Display mode cannot be changed (800x600 16bit)");
-    }
-    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady());
-    s.draw.Present();
-    EXPECT_EQ(s.display.Presents, 0);
+    s.Display.FailOpen = true;
+    s.Draw.SetClientSize(800, 600);
+    EXPECT_EQ(ErrorMessage([&] { s.Draw.Initialize(); }),
+              "Display mode cannot be changed (800x600 16bit)");
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.Draw.SurfaceReady());
+    s.Draw.Present();
+    EXPECT_EQ(s.Display.Presents, 0);
 }
 
 TEST(Display, ALostScreenIsRestoredClearedAndThePicturesAreMadeAgainFromTheStoredOnes) {
     Screen s;
-    s.draw.SetClientSize(800, 600);
-    s.draw.Initialize();
+    s.Draw.SetClientSize(800, 600);
+    s.Draw.Initialize();
     ASSERT_EQ(s.DrawDot(), 'a');
     // The stored picture is what the pictures are made from again, so a change to it shows
     // only after the restore.
     s.Dot().Picture.Rgb[0] = PictureFromRows({"c"}).Rgb[0];
-    ClearSurface(s.draw.OffscreenSurface(), 0);
+    ClearSurface(s.Draw.OffscreenSurface(), 0);
     EXPECT_EQ(s.DrawDot(), 'a');
 
-    s.display.LoseNext = true;
-    EXPECT_TRUE(s.draw.SurfaceReady());
-    EXPECT_TRUE(Black(s.draw.OffscreenSurface()));  // cleared
+    s.Display.LoseNext = true;
+    EXPECT_TRUE(s.Draw.SurfaceReady());
+    EXPECT_TRUE(Black(s.Draw.OffscreenSurface()));  // cleared
     EXPECT_EQ(s.DrawDot(), 'c');
 }
 
 TEST(Display, AScreenThatCannotBeRestoredStaysUnreadyUntilItCan) {
     Screen s;
-    s.draw.SetClientSize(800, 600);
-    s.draw.Initialize();
+    s.Draw.SetClientSize(800, 600);
+    s.Draw.Initialize();
     s.DrawDot();
-    s.display.LoseNext = true;
-    s.display.Restorable = false;
-    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.draw.SurfaceReady()) << tick;
-    s.draw.Present();
-    EXPECT_EQ(s.display.Presents, 0);
-    s.display.Restorable = true;
-    EXPECT_TRUE(s.draw.SurfaceReady());
-    EXPECT_TRUE(Black(s.draw.OffscreenSurface()));
-    s.draw.Present();
-    EXPECT_EQ(s.display.Presents, 1);
+    s.Display.LoseNext = true;
+    s.Display.Restorable = false;
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.Draw.SurfaceReady()) << tick;
+    s.Draw.Present();
+    EXPECT_EQ(s.Display.Presents, 0);
+    s.Display.Restorable = true;
+    EXPECT_TRUE(s.Draw.SurfaceReady());
+    EXPECT_TRUE(Black(s.Draw.OffscreenSurface()));
+    s.Draw.Present();
+    EXPECT_EQ(s.Display.Presents, 1);
 }
 
 }  // namespace brizolan::testing

@@ -31,8 +31,8 @@ std::string Steering(const InputStates& states) {
 
 TEST(Input, EachStateHasItsLetterArrowAndNumericPadKey) {
     struct Case {
-        std::vector<std::uint16_t> held;
-        const char* states;
+        std::vector<std::uint16_t> Held;
+        const char* States;
     };
     const Case cases[] = {
         {{'K'}, "U"},
@@ -60,19 +60,19 @@ TEST(Input, EachStateHasItsLetterArrowAndNumericPadKey) {
         {{'k'}, ""},   // 0x6B is the numeric pad's plus, not a letter
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.held));
+        SCOPED_TRACE(::testing::PrintToString(c.Held));
         HeadlessInput source;
-        source.Held.insert(c.held.begin(), c.held.end());
+        source.Held.insert(c.Held.begin(), c.Held.end());
         TDXInput input(source);
         input.PollInput();
-        EXPECT_EQ(Steering(input.States()), c.states);
+        EXPECT_EQ(Steering(input.States()), c.States);
     }
 }
 
 TEST(Input, TheJoystickIsCentredWithinHalfWayToItsEnds) {
     struct Case {
-        int x, y;
-        const char* states;
+        int X, Y;
+        const char* States;
     };
     const Case cases[] = {
         {0, 0, ""},     {500, 0, ""},       {501, 0, "R"},        {-500, 0, ""},
@@ -80,21 +80,21 @@ TEST(Input, TheJoystickIsCentredWithinHalfWayToItsEnds) {
         {0, -501, "U"}, {1000, 1000, "DR"}, {-1000, -1000, "UL"}, {-1000, 500, "L"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        SCOPED_TRACE(::testing::Message() << c.X << "," << c.Y);
         HeadlessInput source;
-        source.Axes = JoystickAxes{c.x, c.y};
+        source.Axes = JoystickAxes{c.X, c.Y};
         TDXInput input(source);
         input.PollInput();
-        EXPECT_EQ(Steering(input.States()), c.states);
+        EXPECT_EQ(Steering(input.States()), c.States);
     }
 }
 
 TEST(Input, StatesFollowWhatIsHeldAtEachPollAndNothingIsReadWithoutTheFocus) {
     struct Step {
-        std::vector<std::uint16_t> held;
-        std::optional<JoystickAxes> joystick;
-        bool focused;
-        const char* states;  // after the poll
+        std::vector<std::uint16_t> Held;
+        std::optional<JoystickAxes> Joystick;
+        bool Focused;
+        const char* States;  // after the poll
     };
     const Step steps[] = {
         {{'K'}, std::nullopt, true, "U"},
@@ -111,14 +111,14 @@ TEST(Input, StatesFollowWhatIsHeldAtEachPollAndNothingIsReadWithoutTheFocus) {
     source.Held = {'K'};
     EXPECT_EQ(Steering(input.States()), "");  // nothing is read before the first poll
     for (const Step& s : steps) {
-        SCOPED_TRACE(::testing::PrintToString(s.held) + (s.focused ? "" : " unfocused"));
-        source.Held = {s.held.begin(), s.held.end()};
-        source.Axes = s.joystick;
-        source.Focused = s.focused;
+        SCOPED_TRACE(::testing::PrintToString(s.Held) + (s.Focused ? "" : " unfocused"));
+        source.Held = {s.Held.begin(), s.Held.end()};
+        source.Axes = s.Joystick;
+        source.Focused = s.Focused;
         input.PollInput();
-        EXPECT_EQ(Steering(input.States()), s.states);
+        EXPECT_EQ(Steering(input.States()), s.States);
         source.Held.clear();
-        EXPECT_EQ(Steering(input.States()), s.states);  // and they hold until the next poll
+        EXPECT_EQ(Steering(input.States()), s.States);  // and they hold until the next poll
     }
 }
 
@@ -141,8 +141,8 @@ std::vector<std::string> Ticks(TDXTimer& timer, std::uint64_t from, std::uint64_
 
 TEST(Timer, UnpacedTicksComeWheneverAMillisecondHasPassedWithTheWholeMilliseconds) {
     struct Case {
-        std::vector<std::uint64_t> idleAtUs;  // the first call starts the clock
-        std::vector<int> lags;                // of the ticks that came, in order
+        std::vector<std::uint64_t> IdleAtUs;  // the first call starts the clock
+        std::vector<int> Lags;                // of the ticks that came, in order
     };
     const Case cases[] = {
         {{0, 1000, 2000, 3000}, {1, 1, 1}},
@@ -152,12 +152,12 @@ TEST(Timer, UnpacedTicksComeWheneverAMillisecondHasPassedWithTheWholeMillisecond
         {{5'000'000, 5'007'000, 5'007'400, 5'010'000}, {7, 3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.idleAtUs));
+        SCOPED_TRACE(::testing::PrintToString(c.IdleAtUs));
         TDXTimer timer(0);
         std::vector<int> lags;
-        for (std::uint64_t t : c.idleAtUs)
+        for (std::uint64_t t : c.IdleAtUs)
             if (auto lag = timer.Idle(t)) lags.push_back(*lag);
-        EXPECT_EQ(lags, c.lags);
+        EXPECT_EQ(lags, c.Lags);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/picture.h"
+#include "support/error_message.h"
 #include "support/fixture_data.h"
 #include "support/surface_rows.h"
 
@@ -18,23 +19,14 @@ std::vector<std::string> Filled(int w, int h, char c) {
     return std::vector<std::string>(h, std::string(w, c));
 }
 
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GameError& e) {
-        return e.what();
-    }
-    return "";
-}
-
 }  // namespace
 
 TEST(PictureItem, IsCutIntoAGridOfPatternsNumberedRowByRow) {
     struct Case {
-        int w, h, patternW, patternH, skipW, skipH;
-        int itemW, itemH, total;
-        int n;
-        Rect rect;  // where pattern n lies in the picture
+        int W, H, PatternW, PatternH, SkipW, SkipH;
+        int ItemW, ItemH, Total;
+        int N;
+        Rect Place;  // where pattern n lies in the picture
     };
     const Case cases[] = {
         {10, 6, 0, 0, 0, 0, 10, 6, 1, 0, {0, 0, 10, 6}},
@@ -49,14 +41,14 @@ TEST(PictureItem, IsCutIntoAGridOfPatternsNumberedRowByRow) {
         {16, 4, 4, 4, 2, 0, 4, 4, 3, 2, {12, 0, 16, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " cut " << c.patternW << "x"
-                                          << c.patternH << " skip " << c.skipW << "," << c.skipH);
+        SCOPED_TRACE(::testing::Message() << c.W << "x" << c.H << " cut " << c.PatternW << "x"
+                                          << c.PatternH << " skip " << c.SkipW << "," << c.SkipH);
         const auto item =
-            RowsItem(Filled(c.w, c.h, 'a'), c.patternW, c.patternH, true, c.skipW, c.skipH);
-        EXPECT_EQ(item->ItemWidth(), c.itemW);
-        EXPECT_EQ(item->ItemHeight(), c.itemH);
-        EXPECT_EQ(item->PatternTotal(), c.total);
-        EXPECT_EQ(item->PatternRect(c.n), c.rect);
+            RowsItem(Filled(c.W, c.H, 'a'), c.PatternW, c.PatternH, true, c.SkipW, c.SkipH);
+        EXPECT_EQ(item->ItemWidth(), c.ItemW);
+        EXPECT_EQ(item->ItemHeight(), c.ItemH);
+        EXPECT_EQ(item->PatternTotal(), c.Total);
+        EXPECT_EQ(item->PatternRect(c.N), c.Place);
     }
 }
 
@@ -68,9 +60,9 @@ TEST(PictureItem, DrawPatternCopiesPatternNAndLeavesTheKeyColourOut) {
     const auto keyed = RowsItem(sheet, 3, 2, true, 1, 1);
     const auto opaque = RowsItem(sheet, 3, 2, false, 1, 1);
     struct Case {
-        bool transparent;
-        int n;
-        std::vector<std::string> surface;  // drawn at (0, 0) over "bbb"
+        bool Transparent;
+        int N;
+        std::vector<std::string> Surface;  // drawn at (0, 0) over "bbb"
     };
     const Case cases[] = {
         {true, 0, {"aba", "aaa"}},  {true, 1, {"ccb", "ccc"}},  {true, 2, {"bee", "eee"}},
@@ -80,10 +72,10 @@ TEST(PictureItem, DrawPatternCopiesPatternNAndLeavesTheKeyColourOut) {
     ASSERT_EQ(keyed->PatternTotal(), 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "pattern " << c.n << (c.transparent ? " keyed" : " opaque"));
+                     << "pattern " << c.N << (c.Transparent ? " keyed" : " opaque"));
         Surface surface = SurfaceFromRows({"bbb", "bbb"});
-        (c.transparent ? keyed : opaque)->DrawPattern(surface, 0, 0, c.n);
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
+        (c.Transparent ? keyed : opaque)->DrawPattern(surface, 0, 0, c.N);
+        EXPECT_EQ(SurfaceRows(surface), c.Surface);
     }
 }
 
@@ -92,9 +84,9 @@ TEST(PictureItem, DrawPatternIsClippedAtEveryEdge) {
     const auto keyed = RowsItem({"a.c", "d.f", "g.i"}, 0, 0, true);
     const std::vector<std::string> blank = Filled(5, 4, '-');
     struct Case {
-        bool transparent;
-        int x, y;
-        std::vector<std::string> surface;
+        bool Transparent;
+        int X, Y;
+        std::vector<std::string> Surface;
     };
     const Case cases[] = {
         {false, 1, 1, {"-----", "-abc-", "-def-", "-ghi-"}},
@@ -114,18 +106,18 @@ TEST(PictureItem, DrawPatternIsClippedAtEveryEdge) {
         {true, -2, 1, {"-----", "c----", "f----", "i----"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << (c.transparent ? " keyed" : ""));
+        SCOPED_TRACE(::testing::Message() << c.X << "," << c.Y << (c.Transparent ? " keyed" : ""));
         Surface surface(5, 4);
-        (c.transparent ? keyed : opaque)->DrawPattern(surface, c.x, c.y, 0);
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
+        (c.Transparent ? keyed : opaque)->DrawPattern(surface, c.X, c.Y, 0);
+        EXPECT_EQ(SurfaceRows(surface), c.Surface);
     }
 }
 
 TEST(PictureItem, WideRowsWithManyKeyedGapsAreDrawnExactly) {
     struct Case {
-        std::string picture;  // one row
-        int x;
-        std::string surface;  // 24 wide, drawn over '-'
+        std::string Picture;  // one row
+        int X;
+        std::string Surface;  // 24 wide, drawn over '-'
     };
     const std::string dots = "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o";
     const Case cases[] = {
@@ -137,10 +129,10 @@ TEST(PictureItem, WideRowsWithManyKeyedGapsAreDrawnExactly) {
         {"a..b...c....d.....e", 3, "---a--b---c----d-----e--"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.picture + " at " + std::to_string(c.x));
+        SCOPED_TRACE(c.Picture + " at " + std::to_string(c.X));
         Surface surface(24, 1);
-        RowsItem({c.picture})->DrawPattern(surface, c.x, 0, 0);
-        EXPECT_EQ(SurfaceRows(surface)[0], c.surface);
+        RowsItem({c.Picture})->DrawPattern(surface, c.X, 0, 0);
+        EXPECT_EQ(SurfaceRows(surface)[0], c.Surface);
     }
     // Stretched and blended, a wide row gives what a single pixel gives.
     Surface surface = SurfaceFromRows({std::string(20, 'c')});
@@ -155,9 +147,9 @@ TEST(PictureItem, WideRowsWithManyKeyedGapsAreDrawnExactly) {
 
 TEST(PictureItem, TheKeyIsMatchedOnTheStoredColourNotOnItsSixteenBitForm) {
     struct Case {
-        std::uint32_t key;
-        std::uint32_t colour;
-        bool drawn;
+        std::uint32_t Key;
+        std::uint32_t Colour;
+        bool Drawn;
     };
     const Case cases[] = {
         {kKey, kKey, false},
@@ -168,22 +160,22 @@ TEST(PictureItem, TheKeyIsMatchedOnTheStoredColourNotOnItsSixteenBitForm) {
         {0x102030, 0x122330, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << c.colour << " keyed by " << c.key);
-        PictureRecord record = Record("one", Picture(1, 1, [&](int, int) { return c.colour; }));
-        record.TransparentColor = c.key;
+        SCOPED_TRACE(::testing::Message() << std::hex << c.Colour << " keyed by " << c.Key);
+        PictureRecord record = Record("one", Picture(1, 1, [&](int, int) { return c.Colour; }));
+        record.TransparentColor = c.Key;
         auto item = MakePictureItem(record);
         item->Ready();
         Surface surface = SurfaceFromRows({"b"});
         item->DrawPattern(surface, 0, 0, 0);
-        EXPECT_EQ(surface.At(0, 0), c.drawn ? ToPixel(c.colour) : LetterPixel('b'));
-        EXPECT_EQ(item->Opaque(0, 0, 0), c.drawn);  // the hit test sees the same pixels
+        EXPECT_EQ(surface.At(0, 0), c.Drawn ? ToPixel(c.Colour) : LetterPixel('b'));
+        EXPECT_EQ(item->Opaque(0, 0, 0), c.Drawn);  // the hit test sees the same pixels
     }
 }
 
 TEST(PictureItem, ReadyingConvertsTheStoredColoursToRgb565) {
     struct Case {
-        std::uint32_t colour;
-        Pixel pixel;
+        std::uint32_t Colour;
+        Pixel Converted;
     };
     const Case cases[] = {
         {0xFFFFFF, 0xFFFF}, {0x000000, 0x0000}, {0xFF0000, 0xF800}, {0x00FF00, 0x07E0},
@@ -191,11 +183,11 @@ TEST(PictureItem, ReadyingConvertsTheStoredColoursToRgb565) {
     };
     for (const Case& c : cases) {
         auto item = MakePictureItem(
-            Record("one", Picture(1, 1, [&](int, int) { return c.colour; }), 0, 0, false));
+            Record("one", Picture(1, 1, [&](int, int) { return c.Colour; }), 0, 0, false));
         item->Ready();
         Surface surface(1, 1);
         item->DrawPattern(surface, 0, 0, 0);
-        EXPECT_EQ(surface.At(0, 0), c.pixel) << std::hex << c.colour;
+        EXPECT_EQ(surface.At(0, 0), c.Converted) << std::hex << c.Colour;
     }
 }
 
@@ -206,9 +198,9 @@ TEST(PictureItem, DrawBlendedStretchesThePatternToTheRectangleByNearestPixel) {
     const auto unkeyed = RowsItem({"a."}, 0, 0, false);
     const std::vector<std::string> blank = Filled(4, 4, '-');
     struct Case {
-        const TPictureCollectionItem* item;
-        Rect rect;
-        std::vector<std::string> surface;  // drawn over "----" rows at alpha 255
+        const TPictureCollectionItem* Item;
+        Rect Into;
+        std::vector<std::string> Surface;  // drawn over "----" rows at alpha 255
     };
     const Case cases[] = {
         {quarters.get(), {0, 0, 4, 4}, {"aabb", "aabb", "ccdd", "ccdd"}},
@@ -228,11 +220,11 @@ TEST(PictureItem, DrawBlendedStretchesThePatternToTheRectangleByNearestPixel) {
         {unkeyed.get(), {0, 0, 4, 2}, {"aa..", "aa..", "----", "----"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "into " << c.rect.Left << "," << c.rect.Top << " - "
-                                          << c.rect.Right << "," << c.rect.Bottom);
+        SCOPED_TRACE(::testing::Message() << "into " << c.Into.Left << "," << c.Into.Top << " - "
+                                          << c.Into.Right << "," << c.Into.Bottom);
         Surface surface(4, 4);
-        c.item->DrawBlended(surface, c.rect, 0, 255);
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
+        c.Item->DrawBlended(surface, c.Into, 0, 255);
+        EXPECT_EQ(SurfaceRows(surface), c.Surface);
     }
 }
 
@@ -273,19 +265,19 @@ TEST(PictureList, FindsNamesWithoutRegardToCaseAndTheLastLoadedWins) {
     list.Add(Record("STROM1", PictureFromRows({"c"})));
     ASSERT_EQ(list.Count(), 3u);
     struct Case {
-        const char* name;
-        int item;  // -1: not found
+        const char* Name;
+        int Item;  // -1: not found
     };
     for (const Case& c :
          {Case{"strom1", 2}, Case{"Strom1", 2}, Case{"sTrOm1", 2}, Case{"KACHNA", 1},
           Case{"kachna", 1}, Case{"kachna ", -1}, Case{"strom", -1}, Case{"", -1}}) {
-        SCOPED_TRACE(c.name);
-        if (c.item >= 0) {
-            EXPECT_EQ(&list.FindPicture(c.name), &list.Item(c.item));
+        SCOPED_TRACE(c.Name);
+        if (c.Item >= 0) {
+            EXPECT_EQ(&list.FindPicture(c.Name), &list.Item(c.Item));
         } else {
-            EXPECT_EQ(Message([&] { list.FindPicture(c.name); }),
-                      "Image '" + std::string(c.name) + "' not found");
-            EXPECT_EQ(list.TryFindPicture(c.name), nullptr);
+            EXPECT_EQ(ErrorMessage([&] { list.FindPicture(c.Name); }),
+                      "Image '" + std::string(c.Name) + "' not found");
+            EXPECT_EQ(list.TryFindPicture(c.Name), nullptr);
         }
     }
 }
@@ -293,7 +285,7 @@ TEST(PictureList, FindsNamesWithoutRegardToCaseAndTheLastLoadedWins) {
 TEST(PictureList, ARememberedNameFollowsTheListAsFindPictureWould) {
     TDXImageList list, other;
     const RememberedPicture tree("strom1");
-    EXPECT_EQ(Message([&] { tree.In(list); }), "Image 'strom1' not found");
+    EXPECT_EQ(ErrorMessage([&] { tree.In(list); }), "Image 'strom1' not found");
     list.Add(Record("Strom1", PictureFromRows({"a"})));
     EXPECT_EQ(&tree.In(list), &list.Item(0));
     list.Add(Record("STROM1", PictureFromRows({"b"})));  // the last loaded wins
@@ -301,7 +293,7 @@ TEST(PictureList, ARememberedNameFollowsTheListAsFindPictureWould) {
     other.Add(Record("strom1", PictureFromRows({"c"})));  // asked of another list
     EXPECT_EQ(&tree.In(other), &other.Item(0));
     list.Clear();
-    EXPECT_EQ(Message([&] { tree.In(list); }), "Image 'strom1' not found");
+    EXPECT_EQ(ErrorMessage([&] { tree.In(list); }), "Image 'strom1' not found");
 }
 
 TEST(Surface, ClearSurfaceFillsEveryPixelWithTheRawValue) {

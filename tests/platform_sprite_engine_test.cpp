@@ -50,12 +50,12 @@ class Probe : public TImageSprite {
 // A surface, an engine on it and the log of its probes (declared first, so that it outlives
 // the engine that destroys them).
 struct Scene {
-    std::vector<std::string> log;
-    Surface surface{40, 30};
-    TDXSpriteEngine engine{surface};
+    std::vector<std::string> Log;
+    Surface Canvas{40, 30};
+    TDXSpriteEngine Engine{Canvas};
 
     Probe& Make(int z = 0, Rect box = {}) {
-        Probe& p = engine.Create<Probe>(log);
+        Probe& p = Engine.Create<Probe>(Log);
         p.SetZ(z);
         p.X = box.Left;
         p.Y = box.Top;
@@ -65,12 +65,12 @@ struct Scene {
     }
     std::vector<int> MoveIds() const {
         std::vector<int> ids;
-        for (std::size_t i = 0; i < engine.Count(); ++i) ids.push_back(engine.MoveOrder(i).Id());
+        for (std::size_t i = 0; i < Engine.Count(); ++i) ids.push_back(Engine.MoveOrder(i).Id());
         return ids;
     }
     std::vector<int> DrawIds() const {
         std::vector<int> ids;
-        for (std::size_t i = 0; i < engine.Count(); ++i) ids.push_back(engine.DrawOrder(i).Id());
+        for (std::size_t i = 0; i < Engine.Count(); ++i) ids.push_back(Engine.DrawOrder(i).Id());
         return ids;
     }
 };
@@ -92,19 +92,19 @@ TEST(SpriteEngine, MoveAllGoesInCreationOrderOverTheSpritesThereWhenItStarts) {
         if (!made) s.Make(0);
         made = true;
     };
-    s.engine.MoveAll(7);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"move 0 7", "move 1 7", "move 2 7"}));
+    s.Engine.MoveAll(7);
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"move 0 7", "move 1 7", "move 2 7"}));
     EXPECT_EQ(s.MoveIds(), Ids({0, 1, 2, 3}));
-    s.log.clear();
-    s.engine.MoveAll(1);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"move 0 1", "move 1 1", "move 2 1", "move 3 1"}));
+    s.Log.clear();
+    s.Engine.MoveAll(1);
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"move 0 1", "move 1 1", "move 2 1", "move 3 1"}));
 }
 
 TEST(SpriteEngine, DrawOrderSortsByZAndPutsTheLastInsertedFirstAmongEqualZ) {
     struct Case {
-        std::vector<int> zs;                       // given right after creation, in order
-        std::vector<std::pair<int, int>> changes;  // then (id, new Z)
-        std::vector<int> drawn;                    // ids, bottom first
+        std::vector<int> Zs;                       // given right after creation, in order
+        std::vector<std::pair<int, int>> Changes;  // then (id, new Z)
+        std::vector<int> Drawn;                    // ids, bottom first
     };
     const Case cases[] = {
         {{0, 0, 0}, {}, {2, 1, 0}},
@@ -122,13 +122,13 @@ TEST(SpriteEngine, DrawOrderSortsByZAndPutsTheLastInsertedFirstAmongEqualZ) {
         {{1, 2, 3}, {{0, 3}}, {1, 0, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.zs) + " then " +
-                     ::testing::PrintToString(c.changes));
+        SCOPED_TRACE(::testing::PrintToString(c.Zs) + " then " +
+                     ::testing::PrintToString(c.Changes));
         Scene s;
-        for (int z : c.zs) s.Make(z);
-        for (auto [id, z] : c.changes) s.engine.MoveOrder(id).SetZ(z);
-        EXPECT_EQ(s.DrawIds(), c.drawn);
-        std::vector<int> created(c.zs.size());
+        for (int z : c.Zs) s.Make(z);
+        for (auto [id, z] : c.Changes) s.Engine.MoveOrder(id).SetZ(z);
+        EXPECT_EQ(s.DrawIds(), c.Drawn);
+        std::vector<int> created(c.Zs.size());
         for (std::size_t i = 0; i < created.size(); ++i) created[i] = static_cast<int>(i);
         EXPECT_EQ(s.MoveIds(), created);  // the Z never changes the move order
     }
@@ -137,32 +137,32 @@ TEST(SpriteEngine, DrawOrderSortsByZAndPutsTheLastInsertedFirstAmongEqualZ) {
 TEST(SpriteEngine, MarkedSpritesStayUntilRemoveDeadDestroysThemLastMarkedFirst) {
     Scene s;
     for (int i = 0; i < 4; ++i) s.Make(i, {0, 0, 5, 5});
-    Probe& one = dynamic_cast<Probe&>(s.engine.MoveOrder(1));
+    Probe& one = dynamic_cast<Probe&>(s.Engine.MoveOrder(1));
     one.MarkDead();
-    s.engine.MoveOrder(3).MarkDead();
+    s.Engine.MoveOrder(3).MarkDead();
     one.MarkDead();  // a second mark does nothing
-    s.engine.MoveOrder(0).MarkDead();
-    ASSERT_EQ(s.engine.DeadList().size(), 3u);
+    s.Engine.MoveOrder(0).MarkDead();
+    ASSERT_EQ(s.Engine.DeadList().size(), 3u);
     EXPECT_TRUE(one.Dead());
 
     // Marked sprites still move and draw until they are removed.
-    s.engine.MoveAll(1);
-    s.engine.DrawAll();
-    EXPECT_EQ(s.log, (std::vector<std::string>{"move 0 1", "move 1 1", "move 2 1", "move 3 1",
+    s.Engine.MoveAll(1);
+    s.Engine.DrawAll();
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"move 0 1", "move 1 1", "move 2 1", "move 3 1",
                                                "draw 0", "draw 1", "draw 2", "draw 3"}));
-    s.log.clear();
-    s.engine.RemoveDead();
-    EXPECT_EQ(s.log, (std::vector<std::string>{"destroy 0", "destroy 3", "destroy 1"}));
-    EXPECT_TRUE(s.engine.DeadList().empty());
+    s.Log.clear();
+    s.Engine.RemoveDead();
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"destroy 0", "destroy 3", "destroy 1"}));
+    EXPECT_TRUE(s.Engine.DeadList().empty());
     EXPECT_EQ(s.MoveIds(), Ids({2}));
     EXPECT_EQ(s.DrawIds(), Ids({2}));
 }
 
 TEST(SpriteEngine, DrawAllDrawsInZOrderTheSpritesWhoseBoxOverlapsTheSurface) {
     struct Case {
-        double x, y;
-        int w, h;
-        bool drawn;  // on the 40 x 30 surface; edges that only touch do not overlap
+        double X, Y;
+        int W, H;
+        bool Drawn;  // on the 40 x 30 surface; edges that only touch do not overlap
     };
     const Case cases[] = {
         {0, 0, 10, 10, true},
@@ -185,14 +185,14 @@ TEST(SpriteEngine, DrawAllDrawsInZOrderTheSpritesWhoseBoxOverlapsTheSurface) {
     const int n = static_cast<int>(std::size(cases));
     for (int i = 0; i < n; ++i) {
         // Z falls with the id, so the draw order is the reverse of the table.
-        Probe& p = s.Make(-i, {0, 0, cases[i].w, cases[i].h});
-        p.X = cases[i].x;
-        p.Y = cases[i].y;
+        Probe& p = s.Make(-i, {0, 0, cases[i].W, cases[i].H});
+        p.X = cases[i].X;
+        p.Y = cases[i].Y;
     }
     for (int i = n - 1; i >= 0; --i)
-        if (cases[i].drawn) expected.push_back("draw " + std::to_string(i));
-    s.engine.DrawAll();
-    EXPECT_EQ(s.log, expected);
+        if (cases[i].Drawn) expected.push_back("draw " + std::to_string(i));
+    s.Engine.DrawAll();
+    EXPECT_EQ(s.Log, expected);
 }
 
 TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
@@ -200,10 +200,10 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
     const auto texture = RowsItem({"a"}, 0, 0, false);
     const auto dot = RowsItem({"d"});
     struct Case {
-        std::vector<std::string> top;
-        bool transparent;
-        double x;
-        std::vector<std::string> surface;
+        std::vector<std::string> Top;
+        bool Transparent;
+        double X;
+        std::vector<std::string> Surface;
     };
     const Case cases[] = {
         {{"bbbb", "b..b", "bbbb"}, true, 0, {"bbbb", "bdab", "bbbb"}},
@@ -214,8 +214,8 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
         {{"....", "....", "...."}, true, 0, {"aaaa", "adaa", "aaaa"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.top) + " at " + ::testing::PrintToString(c.x));
-        const auto top = RowsItem(c.top, 0, 0, c.transparent);
+        SCOPED_TRACE(::testing::PrintToString(c.Top) + " at " + ::testing::PrintToString(c.X));
+        const auto top = RowsItem(c.Top, 0, 0, c.Transparent);
         Surface surface(4, 3);
         TDXSpriteEngine engine(surface);
         auto& ground = engine.Create<TBackgroundSprite>();
@@ -225,7 +225,7 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
         ground.SetZ(-3);
         auto& cover = engine.Create<TImageSprite>();
         cover.PictureItem = top.get();
-        cover.X = c.x;
+        cover.X = c.X;
         cover.Width = 4;
         cover.Height = 3;
         cover.SetZ(2);
@@ -239,7 +239,7 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
         for (int frame = 0; frame < 3; ++frame) {
             ClearSurface(surface, 0);
             engine.DrawAll();
-            EXPECT_EQ(SurfaceRows(surface), c.surface) << "frame " << frame;
+            EXPECT_EQ(SurfaceRows(surface), c.Surface) << "frame " << frame;
         }
     }
 }
@@ -308,9 +308,9 @@ TEST(SpriteEngine, ASpriteThatCoveredTheSurfaceHidesNothingOnceItNoLongerDoes) {
 
 TEST(SpriteCollisions, CountOnlyCollidableSpritesWhoseBoxesOverlap) {
     struct Case {
-        Rect other;
-        bool collidable;
-        int count;  // against the asker's box (10, 10)-(20, 20)
+        Rect Other;
+        bool Collidable;
+        int Count;  // against the asker's box (10, 10)-(20, 20)
     };
     const Case cases[] = {
         {{19, 19, 24, 24}, true, 1}, {{6, 6, 11, 11}, true, 1},    {{10, 10, 20, 20}, true, 1},
@@ -318,29 +318,29 @@ TEST(SpriteCollisions, CountOnlyCollidableSpritesWhoseBoxesOverlap) {
         {{10, 5, 15, 10}, true, 0},  {{12, 12, 14, 14}, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.other.Left) + "," +
-                     ::testing::PrintToString(c.other.Top));
+        SCOPED_TRACE(::testing::PrintToString(c.Other.Left) + "," +
+                     ::testing::PrintToString(c.Other.Top));
         Scene s;
         Probe& asker = s.Make(0, {10, 10, 20, 20});
-        Probe& other = s.Make(0, c.other);
-        other.Collidable = c.collidable;
-        EXPECT_EQ(asker.CheckCollisions(), c.count);
-        EXPECT_EQ(s.log.size(), static_cast<std::size_t>(c.count));
+        Probe& other = s.Make(0, c.Other);
+        other.Collidable = c.Collidable;
+        EXPECT_EQ(asker.CheckCollisions(), c.Count);
+        EXPECT_EQ(s.Log.size(), static_cast<std::size_t>(c.Count));
     }
 }
 
 TEST(SpriteCollisions, BothSpritesMustAgreeOnTheHit) {
     struct Case {
-        bool askerHits, otherHits;
-        int count;
+        bool AskerHits, OtherHits;
+        int Count;
     };
     for (const Case& c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
         Scene s;
         Probe& asker = s.Make(0, {0, 0, 10, 10});
         Probe& other = s.Make(0, {5, 5, 15, 15});
-        asker.hits = c.askerHits;
-        other.hits = c.otherHits;
-        EXPECT_EQ(asker.CheckCollisions(), c.count) << c.askerHits << c.otherHits;
+        asker.hits = c.AskerHits;
+        other.hits = c.OtherHits;
+        EXPECT_EQ(asker.CheckCollisions(), c.Count) << c.AskerHits << c.OtherHits;
     }
 }
 
@@ -353,19 +353,19 @@ TEST(SpriteCollisions, EveryTouchingSpriteGetsItsOwnCallAndTheScanIsNeverCutShor
     s.Make(0, {10, 10, 20, 20});               // 4: only touches the corner
     Probe& aside = s.Make(0, {2, 2, 4, 4});    // 5: not collidable
     aside.Collidable = false;
-    s.engine.MoveOrder(3).MarkDead();
+    s.Engine.MoveOrder(3).MarkDead();
     // The asker dies at its first hit, as a tree does; the others are still handed to it,
     // with the done flag set.
     asker.onCollision = [&] { asker.MarkDead(); };
     EXPECT_EQ(asker.CheckCollisions(), 3);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"hit 0", "hit 2 done", "hit 3 done"}));
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"hit 0", "hit 2 done", "hit 3 done"}));
 
-    s.log.clear();
+    s.Log.clear();
     EXPECT_EQ(asker.CheckCollisions(), 0);  // a dead asker meets nothing
-    s.engine.MoveOrder(2).Collidable = false;
-    Probe& quiet = dynamic_cast<Probe&>(s.engine.MoveOrder(2));
+    s.Engine.MoveOrder(2).Collidable = false;
+    Probe& quiet = dynamic_cast<Probe&>(s.Engine.MoveOrder(2));
     EXPECT_EQ(quiet.CheckCollisions(), 0);  // nor does one that is not collidable
-    EXPECT_TRUE(s.log.empty());
+    EXPECT_TRUE(s.Log.empty());
 }
 
 TEST(SpriteCollisions, SpritesTheAskerDoesNotHeedAreNeitherTestedNorCalledNorCounted) {
@@ -376,18 +376,18 @@ TEST(SpriteCollisions, SpritesTheAskerDoesNotHeedAreNeitherTestedNorCalledNorCou
     Probe& last = s.Make(0, {0, 0, 10, 10});
     asker.heeds = [&](const TSprite& other) { return &other == &heeded; };
     EXPECT_EQ(asker.CheckCollisions(), 1);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"hit 2"}));
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"hit 2"}));
     EXPECT_EQ(asker.tests, 1);
     EXPECT_EQ(std::tuple(first.tests, heeded.tests, last.tests), std::tuple(0, 1, 0));
 }
 
 TEST(SpriteCollisions, BackgroundSpritesAreNeverMet) {
     Scene s;
-    auto& ground = s.engine.Create<TBackgroundSprite>();
+    auto& ground = s.Engine.Create<TBackgroundSprite>();
     ground.Tiled = true;
     Probe& plane = s.Make(0, {0, 0, 10, 10});
     EXPECT_FALSE(ground.Collidable);
-    EXPECT_EQ(ground.BoxRect(), s.surface.Bounds());
+    EXPECT_EQ(ground.BoxRect(), s.Canvas.Bounds());
     EXPECT_EQ(plane.CheckCollisions(), 0);
 }
 
@@ -396,11 +396,11 @@ TEST(SpriteHitTest, ComparesTheOpaquePixelsOfTheCurrentPatternsWhereTheyAreDrawn
     const auto two = RowsItem({"a.......", "........", "........", ".......a"}, 4, 4);
     const auto dot = RowsItem({"a"});
     struct Case {
-        int pattern;
-        int boxW, boxH;  // the asker's box at (10, 10); its 4 x 4 picture is centred in it
-        int dotX, dotY;
-        bool pixelExact;
-        bool hit;
+        int Pattern;
+        int BoxW, BoxH;  // the asker's box at (10, 10); its 4 x 4 picture is centred in it
+        int DotX, DotY;
+        bool PixelExact;
+        bool Hit;
     };
     const Case cases[] = {
         {0, 4, 4, 10, 10, true, true},
@@ -421,38 +421,38 @@ TEST(SpriteHitTest, ComparesTheOpaquePixelsOfTheCurrentPatternsWhereTheyAreDrawn
         {0, 4, 4, 12, 12, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "pattern " << c.pattern << " box " << c.boxW << " dot "
-                                          << c.dotX << "," << c.dotY);
+        SCOPED_TRACE(::testing::Message() << "pattern " << c.Pattern << " box " << c.BoxW << " dot "
+                                          << c.DotX << "," << c.DotY);
         Scene s;
-        auto& asker = s.engine.Create<TImageSprite>();
+        auto& asker = s.Engine.Create<TImageSprite>();
         asker.PictureItem = two.get();
         asker.X = asker.Y = 10;
-        asker.Width = c.boxW;
-        asker.Height = c.boxH;
+        asker.Width = c.BoxW;
+        asker.Height = c.BoxH;
         asker.FrameCount = 2;
-        asker.FramePos = c.pattern + 0.5;
-        asker.PixelExact = c.pixelExact;
-        auto& other = s.engine.Create<TImageSprite>();
+        asker.FramePos = c.Pattern + 0.5;
+        asker.PixelExact = c.PixelExact;
+        auto& other = s.Engine.Create<TImageSprite>();
         other.PictureItem = dot.get();
-        other.X = c.dotX;
-        other.Y = c.dotY;
+        other.X = c.DotX;
+        other.Y = c.DotY;
         other.Width = other.Height = 1;
-        EXPECT_EQ(asker.TestHit(other), c.hit);
+        EXPECT_EQ(asker.TestHit(other), c.Hit);
     }
     // A sprite that is no image sprite is always hit.
     Scene s;
-    auto& asker = s.engine.Create<TImageSprite>();
+    auto& asker = s.Engine.Create<TImageSprite>();
     asker.PictureItem = two.get();
     asker.PixelExact = true;
-    EXPECT_TRUE(asker.TestHit(s.engine.Create<TSprite>()));
+    EXPECT_TRUE(asker.TestHit(s.Engine.Create<TSprite>()));
 }
 
 TEST(SpriteHitTest, FindsTheOneSharedPixelAcrossWidePictures) {
     // Pictures wider than 64 pixels, one opaque pixel each, at any offset from each other.
     struct Case {
-        int ax, aColumn;  // the first sprite's x and the column of its opaque pixel (of 130)
-        int bx, bColumn;  // the second's (of 90)
-        bool hit;
+        int Ax, AColumn;  // the first sprite's x and the column of its opaque pixel (of 130)
+        int Bx, BColumn;  // the second's (of 90)
+        bool Hit;
     };
     const Case cases[] = {
         {-5, 70, 65, 0, true},    {-5, 70, 64, 0, false},  {-5, 70, 66, 0, false},
@@ -467,31 +467,31 @@ TEST(SpriteHitTest, FindsTheOneSharedPixelAcrossWidePictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << c.ax << "+" << c.aColumn << " against " << c.bx << "+" << c.bColumn);
-        const auto a = line(130, c.aColumn), b = line(90, c.bColumn);
+                     << c.Ax << "+" << c.AColumn << " against " << c.Bx << "+" << c.BColumn);
+        const auto a = line(130, c.AColumn), b = line(90, c.BColumn);
         Scene s;
-        auto& first = s.engine.Create<TImageSprite>();
-        auto& second = s.engine.Create<TImageSprite>();
+        auto& first = s.Engine.Create<TImageSprite>();
+        auto& second = s.Engine.Create<TImageSprite>();
         first.PictureItem = a.get();
         second.PictureItem = b.get();
-        first.X = c.ax;
-        second.X = c.bx;
+        first.X = c.Ax;
+        second.X = c.Bx;
         first.Width = 130;
         second.Width = 90;
         first.Height = second.Height = 1;
         first.PixelExact = second.PixelExact = true;
-        EXPECT_EQ(first.TestHit(second), c.hit);
-        EXPECT_EQ(second.TestHit(first), c.hit);
+        EXPECT_EQ(first.TestHit(second), c.Hit);
+        EXPECT_EQ(second.TestHit(first), c.Hit);
     }
 }
 
 TEST(ImageSprite, BaseMoveStepAdvancesTheAnimation) {
     struct Case {
-        double pos, speed;
-        int count;
-        bool looped;
-        int moveCount;
-        double expectedPos, expectedSpeed;
+        double Pos, Speed;
+        int Count;
+        bool Looped;
+        int MoveCount;
+        double ExpectedPos, ExpectedSpeed;
     };
     const Case cases[] = {
         // Looped: wraps into [0, FrameCount) and keeps the fraction.
@@ -512,53 +512,53 @@ TEST(ImageSprite, BaseMoveStepAdvancesTheAnimation) {
         {2.7, 0, 4, false, 100, 2.7, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.pos << " + " << c.moveCount << " x " << c.speed
-                                          << " of " << c.count << (c.looped ? " looped" : ""));
+        SCOPED_TRACE(::testing::Message() << c.Pos << " + " << c.MoveCount << " x " << c.Speed
+                                          << " of " << c.Count << (c.Looped ? " looped" : ""));
         Scene s;
-        auto& sprite = s.engine.Create<TImageSprite>();
-        sprite.FramePos = c.pos;
-        sprite.FrameSpeed = c.speed;
-        sprite.FrameCount = c.count;
-        sprite.FrameLooped = c.looped;
-        sprite.MoveStep(c.moveCount);
-        EXPECT_NEAR(sprite.FramePos, c.expectedPos, 1e-9);
-        EXPECT_EQ(sprite.FrameSpeed, c.expectedSpeed);
+        auto& sprite = s.Engine.Create<TImageSprite>();
+        sprite.FramePos = c.Pos;
+        sprite.FrameSpeed = c.Speed;
+        sprite.FrameCount = c.Count;
+        sprite.FrameLooped = c.Looped;
+        sprite.MoveStep(c.MoveCount);
+        EXPECT_NEAR(sprite.FramePos, c.ExpectedPos, 1e-9);
+        EXPECT_EQ(sprite.FrameSpeed, c.ExpectedSpeed);
     }
 }
 
 TEST(ImageSprite, PatternIsTheAnimationPositionCutTowardZeroFromFrameStart) {
     struct Case {
-        double pos;
-        int start, pattern;
+        double Pos;
+        int Start, Pattern;
     };
     for (const Case& c :
          {Case{2.99, 0, 2}, Case{2.99, 3, 5}, Case{-0.5, 0, 0}, Case{-1.5, 2, 1}, Case{0, 0, 0}}) {
         Scene s;
-        auto& sprite = s.engine.Create<TImageSprite>();
-        sprite.FramePos = c.pos;
-        sprite.FrameStart = c.start;
-        EXPECT_EQ(sprite.Pattern(), c.pattern) << c.pos << " from " << c.start;
+        auto& sprite = s.Engine.Create<TImageSprite>();
+        sprite.FramePos = c.Pos;
+        sprite.FrameStart = c.Start;
+        EXPECT_EQ(sprite.Pattern(), c.Pattern) << c.Pos << " from " << c.Start;
     }
 }
 
 TEST(ImageSprite, TruncCutsTowardZeroAndHoldsFarValuesInRange) {
     constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     struct Case {
-        double v;
-        int expected;
+        double V;
+        int Expected;
     };
     for (const Case& c : {Case{2.7, 2}, Case{-2.7, -2}, Case{-0.5, 0}, Case{1e300, kMax},
                           Case{-1e300, kMin}, Case{std::nan(""), 0}})
-        EXPECT_EQ(Trunc(c.v), c.expected) << c.v;
+        EXPECT_EQ(Trunc(c.V), c.Expected) << c.V;
 }
 
 TEST(ImageSprite, DrawSelfCentresThePictureInTheBoxAndShowsTheCurrentPattern) {
     const auto item = RowsItem({"aaaabbbb", "aaaabbbb", "aaaabbbb", "aaaabbbb"}, 4, 4);
     struct Case {
-        double x, y;
-        int w, h;
-        double framePos;
-        std::vector<std::string> surface;
+        double X, Y;
+        int W, H;
+        double FramePos;
+        std::vector<std::string> Surface;
     };
     const Case cases[] = {
         {1, 1, 4, 4, 0, {"------", "-aaaa-", "-aaaa-", "-aaaa-", "-aaaa-", "------"}},
@@ -569,20 +569,20 @@ TEST(ImageSprite, DrawSelfCentresThePictureInTheBoxAndShowsTheCurrentPattern) {
         {0.9, -0.9, 8, 4, 0, {"--aaaa", "--aaaa", "--aaaa", "--aaaa", "------", "------"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " box " << c.w << "x" << c.h);
+        SCOPED_TRACE(::testing::Message() << c.X << "," << c.Y << " box " << c.W << "x" << c.H);
         std::vector<std::string> log;
         Surface surface(6, 6);
         TDXSpriteEngine engine(surface);
         auto& sprite = engine.Create<TImageSprite>();
         sprite.PictureItem = item.get();
-        sprite.X = c.x;
-        sprite.Y = c.y;
-        sprite.Width = c.w;
-        sprite.Height = c.h;
+        sprite.X = c.X;
+        sprite.Y = c.Y;
+        sprite.Width = c.W;
+        sprite.Height = c.H;
         sprite.FrameCount = 2;
-        sprite.FramePos = c.framePos;
+        sprite.FramePos = c.FramePos;
         sprite.DrawSelf();
-        EXPECT_EQ(SurfaceRows(surface), c.surface);
+        EXPECT_EQ(SurfaceRows(surface), c.Surface);
     }
 }
 
@@ -591,9 +591,9 @@ TEST(BackgroundSprite, TilesPatternZeroOverTheWholeSurfaceFromItsPositionModuloT
     const auto texture = RowsItem({"abcd", "efgh"}, 3, 0, false);
     const auto keyed = RowsItem({"a.cd", ".fgh"}, 3, 0, true);
     struct Case {
-        TPictureCollectionItem* texture;
-        double x, y;
-        std::vector<std::string> surface;
+        TPictureCollectionItem* Texture;
+        double X, Y;
+        std::vector<std::string> Surface;
     };
     const Case cases[] = {
         {texture.get(), 0, 0, {"abcabcab", "efgefgef", "abcabcab", "efgefgef", "abcabcab"}},
@@ -607,20 +607,20 @@ TEST(BackgroundSprite, TilesPatternZeroOverTheWholeSurfaceFromItsPositionModuloT
         {keyed.get(), -1, -1, {"fgifgifg", "jcajcajc", "fgkfgkfg", "lcalcalc", "fgmfgmfg"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        SCOPED_TRACE(::testing::Message() << c.X << "," << c.Y);
         Surface surface(8, 5);
         TDXSpriteEngine engine(surface);
         auto& ground = engine.Create<TBackgroundSprite>();
         ground.SetTileMap(1, 1);
-        ground.PictureItem = c.texture;
+        ground.PictureItem = c.Texture;
         ground.Tiled = true;
-        ground.X = c.x;
-        ground.Y = c.y;
+        ground.X = c.X;
+        ground.Y = c.Y;
         EXPECT_EQ(ground.BoxRect(), surface.Bounds());
         for (int frame = 0; frame < 2; ++frame) {
             surface = SurfaceFromRows({"iiiiiiii", "jjjjjjjj", "kkkkkkkk", "llllllll", "mmmmmmmm"});
             engine.DrawAll();
-            EXPECT_EQ(SurfaceRows(surface), c.surface) << "frame " << frame;
+            EXPECT_EQ(SurfaceRows(surface), c.Surface) << "frame " << frame;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
+#include "support/error_message.h"
 
 namespace brizolan::testing {
 
@@ -35,10 +36,10 @@ std::vector<int> PlayedVoices(const HeadlessAudio& audio) {
 
 TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
     struct Case {
-        int maxPlaying;
-        std::string steps;  // 'p' play, 'w' wait 60 ms, 'e' wait until everything has ended
-        std::vector<int> voices;
-        int voiceCount, playing;
+        int MaxPlaying;
+        std::string Steps;  // 'p' play, 'w' wait 60 ms, 'e' wait until everything has ended
+        std::vector<int> Voices;
+        int VoiceCount, Playing;
     };
     const Case cases[] = {
         {2, "ppp", {0, 1, 0}, 2, 2},   {2, "pppp", {0, 1, 0, 1}, 2, 2},
@@ -47,21 +48,21 @@ TEST(WaveList, AOneShotSoundTakesAnIdleVoiceElseANewOneElseTheOldest) {
         {3, "pwpwp", {0, 1, 0}, 2, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "at most " << c.maxPlaying << ": " << c.steps);
+        SCOPED_TRACE(::testing::Message() << "at most " << c.MaxPlaying << ": " << c.Steps);
         HeadlessAudio audio;
         audio.RecordCalls = true;
         TDXWaveList list;
         list.SetDevice(&audio);
-        list.Add(Sound("husa", false, c.maxPlaying));
+        list.Add(Sound("husa", false, c.MaxPlaying));
         TWaveCollectionItem& husa = list.FindSound("husa");
-        for (char step : c.steps) {
+        for (char step : c.Steps) {
             if (step == 'p') list.PlaySound(husa);
             if (step == 'w') audio.Advance(60'000);
             if (step == 'e') audio.Advance(1'000'000);
         }
-        EXPECT_EQ(PlayedVoices(audio), c.voices);
-        EXPECT_EQ(audio.VoiceCount(), c.voiceCount);
-        EXPECT_EQ(audio.PlayingCount(), c.playing);
+        EXPECT_EQ(PlayedVoices(audio), c.Voices);
+        EXPECT_EQ(audio.VoiceCount(), c.VoiceCount);
+        EXPECT_EQ(audio.PlayingCount(), c.Playing);
     }
 }
 
@@ -155,22 +156,17 @@ TEST(WaveList, FindsNamesWithoutRegardToCaseAndTheLastLoadedWins) {
     list.Add(Sound("motor", true, 0));
     list.Add(Sound("HUSA", true, 0));
     struct Case {
-        const char* name;
-        int item;  // -1: not found
+        const char* Name;
+        int Item;  // -1: not found
     };
     for (const Case& c : {Case{"husa", 2}, Case{"Husa", 2}, Case{"MOTOR", 1},
                           Case{"motor_ponarazu", -1}, Case{"", -1}}) {
-        SCOPED_TRACE(c.name);
-        if (c.item >= 0) {
-            EXPECT_EQ(&list.FindSound(c.name), &list.Item(c.item));
-            continue;
-        }
-        try {
-            list.FindSound(c.name);
-            ADD_FAILURE() << "found";
-        } catch (const GameError& e) {
-            EXPECT_EQ(std::string(e.what()), "Wave '" + std::string(c.name) + "' not found");
-        }
+        SCOPED_TRACE(c.Name);
+        if (c.Item >= 0)
+            EXPECT_EQ(&list.FindSound(c.Name), &list.Item(c.Item));
+        else
+            EXPECT_EQ(ErrorMessage([&] { list.FindSound(c.Name); }),
+                      "Wave '" + std::string(c.Name) + "' not found");
     }
 }
 

@@ -227,9 +227,9 @@ TEST(PlayerWindow, AfterACrashEnterPlaysAgainFromTheMainMenuAndEscapeEnds) {
 // ones in flight), with full health.
 TEST(MissionParts, APartStartsAtItsStoryPictureAsIfThePartBeforeWasCleared) {
     struct Case {
-        int part;
-        int screen, level;  // after the first tick
-        int playingPhase;   // after Enter
+        int Part;
+        int Screen, Level;  // after the first tick
+        int PlayingPhase;   // after Enter
     };
     const Case cases[] = {
         {1, ScreenStory, 1, PhaseIntro},
@@ -237,27 +237,27 @@ TEST(MissionParts, APartStartsAtItsStoryPictureAsIfThePartBeforeWasCleared) {
         {5, ScreenLevelDone, 4, PhaseFlying},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
+        SCOPED_TRACE(c.Part);
         const std::string recording = TempDir("part-recording") + "/rec.txt";
         const auto run =
             testing::RunScript("part", "tick 1\nkey Enter\ntick 1\n",
-                               {"--part", std::to_string(c.part), "--record", recording});
-        ASSERT_EQ(run.status, 0);
+                               {"--part", std::to_string(c.Part), "--record", recording});
+        ASSERT_EQ(run.Status, 0);
         // Its recording replays by itself, without the option.
-        EXPECT_EQ(testing::RunScript("part-replay", ReadText(recording)).trace, run.trace);
-        const auto first = testing::ParseJson(run.trace.at(0));
-        EXPECT_EQ(first["Screen"].i(), c.screen);
-        EXPECT_EQ(first["Level"].i(), c.level);
-        EXPECT_EQ(first["GameMode"].i(), ModeMission);
-        EXPECT_EQ(first["Health"].i(), 3);
-        EXPECT_EQ(first["PlaneX"].num(), 427);
-        EXPECT_EQ(first["TextLine1"].str(), "");
-        const auto flying = testing::ParseJson(run.trace.at(2));
-        EXPECT_EQ(flying["Screen"].i(), ScreenPlaying);
-        EXPECT_EQ(flying["Level"].i(), c.part);
-        EXPECT_EQ(flying["LevelPhase"].i(), c.playingPhase);
-        EXPECT_EQ(flying["Health"].i(), 3);
-        EXPECT_EQ(flying["SpawnCount"].i(), 0);
+        EXPECT_EQ(testing::RunScript("part-replay", ReadText(recording)).Trace, run.Trace);
+        const auto first = testing::ParseJson(run.Trace.at(0));
+        EXPECT_EQ(first["Screen"].Int(), c.Screen);
+        EXPECT_EQ(first["Level"].Int(), c.Level);
+        EXPECT_EQ(first["GameMode"].Int(), ModeMission);
+        EXPECT_EQ(first["Health"].Int(), 3);
+        EXPECT_EQ(first["PlaneX"].Number(), 427);
+        EXPECT_EQ(first["TextLine1"].Text(), "");
+        const auto flying = testing::ParseJson(run.Trace.at(2));
+        EXPECT_EQ(flying["Screen"].Int(), ScreenPlaying);
+        EXPECT_EQ(flying["Level"].Int(), c.Part);
+        EXPECT_EQ(flying["LevelPhase"].Int(), c.PlayingPhase);
+        EXPECT_EQ(flying["Health"].Int(), 3);
+        EXPECT_EQ(flying["SpawnCount"].Int(), 0);
     }
 }
 

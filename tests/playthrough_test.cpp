@@ -4,26 +4,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/flight.h"
 #include "support/headless_game.h"
 
 namespace brizolan::testing {
 
 namespace {
 
-constexpr int kBackground = 1, kPlane = 24;
-
 // Steering for a long run, from what the screen shows: of the places along the bottom row,
 // the plane heads for the one where the live obstacles coming down touch it least in the
 // next ticks, sooner contacts weighing more.
 void Steer(HeadlessGame& g) {
     struct Falling {
-        double x, y, w, h, speed;
+        double X, Y, W, H, Speed;
     };
     const GameState& s = g.S();
-    g.input.Held.clear();
+    g.Input.Held.clear();
     if (s.Screen != ScreenPlaying || s.LevelPhase != PhaseFlying) return;
     std::vector<Falling> falling;
-    for (int id = 2; id <= 23; ++id) {
+    for (int id = kFirstObstacle; id <= kLastObstacle; ++id) {
         TSprite* o = g.Sprite(id);
         if (!o || o->Y < -300 || o->Y > 600) continue;
         const std::string picture = g.PictureOf(id);
@@ -41,9 +40,9 @@ void Steer(HeadlessGame& g) {
         for (int t = 1; t <= 150; ++t) {
             // The obstacles of tick t meet the plane where the tick before left it.
             for (const Falling& f : falling) {
-                const double y = f.y + f.speed * t;
-                if (f.x < x + plane.Width + 1 && x < f.x + f.w + 1 &&
-                    y < bottom + plane.Height + 1 && bottom < y + f.h + 1)
+                const double y = f.Y + f.Speed * t;
+                if (f.X < x + plane.Width + 1 && x < f.X + f.W + 1 &&
+                    y < bottom + plane.Height + 1 && bottom < y + f.H + 1)
                     cost += 1000.0 / t;
             }
             x = target > x ? std::min(target, x + 2) : std::max(target, x - 2);
@@ -53,9 +52,9 @@ void Steer(HeadlessGame& g) {
             bestX = target;
         }
     }
-    if (bestX < plane.X - 1) g.input.Held.insert(vk::Left);
-    if (bestX > plane.X + 1) g.input.Held.insert(vk::Right);
-    if (plane.Y < bottom) g.input.Held.insert(vk::Down);
+    if (bestX < plane.X - 1) g.Input.Held.insert(vk::Left);
+    if (bestX > plane.X + 1) g.Input.Held.insert(vk::Right);
+    if (plane.Y < bottom) g.Input.Held.insert(vk::Down);
 }
 
 // A plane that nothing can touch: its picture has no opaque pixel, so the pixel-exact test
@@ -72,7 +71,7 @@ std::vector<PictureRecord> GhostPlane() {
 
 TEST(Playthrough, MissionEndsAfterTheSecondEndingPicture) {
     HeadlessGame g("mission", GhostPlane());
-    g.Keys({vk::Return, vk::Return, vk::Return});
+    StartMission(g);
     std::vector<std::pair<int, int>> screens;  // (Screen, Level), as they change
     auto note = [&] {
         const std::pair<int, int> now{g.S().Screen, g.S().Level};
@@ -80,7 +79,7 @@ TEST(Playthrough, MissionEndsAfterTheSecondEndingPicture) {
     };
     note();
     double landedX = 0, landedY = 0;
-    for (int t = 0; t < 30000 && !g.formek.Closed(); ++t) {
+    for (int t = 0; t < 30000 && !g.Formek.Closed(); ++t) {
         g.Tick();
         note();
         const GameState& s = g.S();
@@ -94,7 +93,7 @@ TEST(Playthrough, MissionEndsAfterTheSecondEndingPicture) {
         }
         note();
     }
-    EXPECT_TRUE(g.formek.Closed());
+    EXPECT_TRUE(g.Formek.Closed());
     const std::vector<std::pair<int, int>> expected = {
         {ScreenPlaying, 1}, {ScreenLevelDone, 1}, {ScreenPlaying, 2}, {ScreenLevelDone, 2},
         {ScreenPlaying, 3}, {ScreenLevelDone, 3}, {ScreenPlaying, 4}, {ScreenLevelDone, 4},
@@ -107,7 +106,7 @@ TEST(Playthrough, MissionEndsAfterTheSecondEndingPicture) {
 
 TEST(Playthrough, EndlessGameGoesOnLevelAfterLevel) {
     HeadlessGame g("endless");
-    g.Keys({vk::Return, vk::Down, vk::Return, vk::Return});
+    StartEndless(g);
     // Followed past the hits that the steering does not avoid; the player gets no such help.
     g.S().Health = 1000;
     std::vector<Bytes> messages;

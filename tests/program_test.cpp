@@ -13,68 +13,16 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "support/error_message.h"
 #include "support/headless_game.h"
 #include "support/json.h"
+#include "support/program_runs.h"
 #include "support/virtual_screen.h"
 
 namespace brizolan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Output {
-    int status = 0;
-    std::string out, err;
-};
-
-// The program in process, with what it writes to standard output and error.
-Output RunInProcess(const std::vector<std::string>& args) {
-    Output o;
-    const auto old = fs::current_path();
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    o.status = RunProgram(
-        args, [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; });
-    o.out = ::testing::internal::GetCapturedStdout();
-    o.err = ::testing::internal::GetCapturedStderr();
-    fs::current_path(old);
-    return o;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// The real program, with its output in files of the folder.
-Output RunReal(const std::string& dir, const std::vector<std::string>& args,
-               const std::string& env = "") {
-    std::string command = env + " " + Quote(BRIZOLAN_BINARY);
-    for (const std::string& a : args) command += " " + Quote(a);
-    command +=
-        " >" + Quote(dir + "/stdout.txt") + " 2>" + Quote(dir + "/stderr.txt") + " </dev/null";
-    const int raw = std::system(command.c_str());
-    Output o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    o.out = ReadText(dir + "/stdout.txt");
-    o.err = ReadText(dir + "/stderr.txt");
-    return o;
-}
-
-#define SKIP_WITHOUT_THE_PROGRAM()            \
-    if (std::string(BRIZOLAN_BINARY).empty()) \
-    GTEST_SKIP() << "the program is not built here (no window backend)"
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // --- The command line --------------------------------------------------------------------
 
@@ -108,31 +56,68 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheHelp) {
           "key NAME", "focus lost|gained", "shot FILE", "Exit status"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 
-    const Output shown = RunInProcess({"--help"});
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out, help);
-    const Output version = RunInProcess({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("brizolan ") + BRIZOLAN_VERSION + "\n");
+    const ProgramOutput shown = RunInProcess({"--help"});
+    EXPECT_EQ(shown.Status, 0);
+    EXPECT_EQ(shown.Out, help);
+    const ProgramOutput version = RunInProcess({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, std::string("brizolan ") + BRIZOLAN_VERSION + "\n");
 }
 
+// Every usage error, the window's options among them: status 2, the problem named on
+// standard error with the pointer to the help, nothing on standard output.
 TEST(CommandLine, AUsageErrorNamesTheProblem) {
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--seed"}, "--seed needs a value"},
         {{"--seed", "x"}, "--seed takes a whole number from 0 to 4294967295, not 'x'"},
-        {{"--seed", "-1"}, "--seed takes a whole number"},
-        {{"--max-ticks", "-5"}, "--max-ticks takes a whole number"},
-        {{"--max-ticks", "10abc"}, "--max-ticks takes a whole number"},
-        {{"--headless"}, "--headless needs --script or --max-ticks"},
-        {{"--script", "/no/such/script.txt"}, "Cannot open file /no/such/script.txt"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295, not '-1'"},
+        {{"--max-ticks", "-5"},
+         "--max-ticks takes a whole number from 0 to 1000000000000, not '-5'"},
+        {{"--max-ticks", "10abc"},
+         "--max-ticks takes a whole number from 0 to 1000000000000, not '10abc'"},
+        {{"--headless"}, "--headless needs --script or --max-ticks, or it would run forever"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
+        {{"--scale", "-2"}, "--scale takes a whole number from 1 to 8, not '-2'"},
+        {{"--scale", "1.5"}, "--scale takes a whole number from 1 to 8, not '1.5'"},
+        {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+        {{"--scale", ""}, "--scale needs a value, not an empty one"},
+        {{"--scale", "2", "--scale", "4"}, "--scale is given more than once"},
+        {{"--filter", "linear", "--windowed", "--filter", "nearest"},
+         "--filter is given more than once"},
+        {{"--filter"}, "--filter needs a value"},
+        {{"--filter", "cubic"}, "--filter takes nearest or linear, not 'cubic'"},
+        {{"--filter", "Linear"}, "--filter takes nearest or linear, not 'Linear'"},
+        {{"--windowed", "--filter"}, "--filter needs a value"},
+        {{"--vsync"}, "--vsync needs a value"},
+        {{"--vsync", "1"}, "--vsync takes on or off, not '1'"},
+        {{"--renderer", "opengl"}, "--renderer takes auto, gpu or software, not 'opengl'"},
+        {{"--integer-scale", "2"}, "unknown option '2'"},  // a switch takes no value
+        {{"--windowed=yes"}, "unknown option '--windowed=yes'"},
+        {{"--scale=2"}, "unknown option '--scale=2'"},
+        {{"--windowed", "--fullscreen"}, "--windowed and --fullscreen cannot both be given"},
+        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
+        {{"--speed", "49"}, "--speed takes a whole number from 50 to 100, not '49'"},
+        {{"--part", "6"}, "--part takes a whole number from 1 to 5, not '6'"},
+        {{"--part", "2", "--continue"}, "--part and --continue cannot both be given"},
+        {{"--settings", "a.ini", "--no-settings"},
+         "--settings and --no-settings cannot both be given"},
     };
     for (const auto& [args, message] : cases) {
-        const Output o = RunInProcess(args);
-        EXPECT_EQ(o.status, 2) << args[0];
-        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
-        EXPECT_TRUE(o.out.empty());
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(ErrorMessage<UsageError>([&] { ParseOptions(args); }), message);
+        const ProgramOutput o = RunInProcess(args);
+        EXPECT_EQ(o.Status, 2);
+        EXPECT_EQ(o.Err, "brizolan: " + message + "\nTry 'brizolan --help'.\n");
+        EXPECT_EQ(o.Out, "");
     }
+    // A script that cannot be read ends the same way, with the file's problem.
+    const ProgramOutput o = RunInProcess({"--script", "/no/such/script.txt"});
+    EXPECT_EQ(o.Status, 2);
+    EXPECT_EQ(o.Err, "brizolan: Cannot open file /no/such/script.txt: No such file or directory\n");
+    EXPECT_EQ(o.Out, "");
 }
 
 // --- Runs that repeat -------------------------------------------------------------------
@@ -154,9 +139,9 @@ TEST(Runs, TheSameScriptAndSeedGiveTheSameTraceAndPictures) {
         const ScriptRun run = RunScript("same-run-" + std::to_string(i),
                                         "seed 77\n" + kPlay + "shot mid.png\ntick 5\n",
                                         {"--screenshot", dir + "/end.png", "--shots", dir});
-        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.Status, 0);
         std::string all;
-        for (const std::string& line : run.trace) all += line + "\n";
+        for (const std::string& line : run.Trace) all += line + "\n";
         traces.push_back(all);
         shots.push_back(ReadText(dir + "/mid.png"));
         ends.push_back(ReadText(dir + "/end.png"));
@@ -173,7 +158,7 @@ TEST(Runs, TheSameScriptAndSeedGiveTheSameTraceAndPictures) {
 TEST(Runs, ARecordingPlaysTheRunAgain) {
     const std::string rec = TempDir("recording") + "/rec.txt";
     const ScriptRun first = RunScript("recorded", kPlay, {"--record", rec});
-    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(first.Status, 0);
     const std::string recording = ReadText(rec);
     EXPECT_EQ(recording.rfind("# recorded input; play it again with --script\nseed ", 0), 0u)
         << recording;
@@ -184,8 +169,8 @@ TEST(Runs, ARecordingPlaysTheRunAgain) {
         std::string::npos)
         << recording;
     const ScriptRun again = RunScript("replayed", recording);
-    ASSERT_EQ(again.status, 0);
-    EXPECT_EQ(first.trace, again.trace);
+    ASSERT_EQ(again.Status, 0);
+    EXPECT_EQ(first.Trace, again.Trace);
     // And the replay records the same input.
     const std::string rec2 = TempDir("recording-again") + "/rec.txt";
     RunScript("replayed-recording", recording, {"--record", rec2});
@@ -194,21 +179,21 @@ TEST(Runs, ARecordingPlaysTheRunAgain) {
 
 TEST(Runs, MaxTicksEndsTheRun) {
     const ScriptRun scripted = RunScript("max-ticks", "tick 100\nkey Down\n", {"--max-ticks", "7"});
-    EXPECT_EQ(scripted.status, 0);
-    ASSERT_EQ(scripted.trace.size(), 8u);
-    EXPECT_EQ(scripted.trace.back(), R"({"event":"end","ticks":7,"closed":false})");
+    EXPECT_EQ(scripted.Status, 0);
+    ASSERT_EQ(scripted.Trace.size(), 8u);
+    EXPECT_EQ(scripted.Trace.back(), R"({"event":"end","ticks":7,"closed":false})");
 
     // Without a script: empty ticks of the default lag.
     const std::string dir = TempDir("max-ticks-only");
     WriteGameData(dir);
-    const Output o =
+    const ProgramOutput o =
         RunInProcess({"--headless", "--max-ticks", "3", "--trace", "-", "--data-dir", dir});
-    EXPECT_EQ(o.status, 0);
-    std::istringstream lines(o.out);
+    EXPECT_EQ(o.Status, 0);
+    std::istringstream lines(o.Out);
     std::vector<std::string> trace;
     for (std::string line; std::getline(lines, line);) trace.push_back(line);
     ASSERT_EQ(trace.size(), 4u);
-    EXPECT_EQ(ParseJson(trace[2])["lag"].i(), 10);
+    EXPECT_EQ(ParseJson(trace[2])["lag"].Int(), 10);
     EXPECT_EQ(trace[3], R"({"event":"end","ticks":3,"closed":false})");
 }
 
@@ -216,10 +201,10 @@ TEST(Runs, EndsWithStatusZeroWhenTheGameClosesItself) {
     // "Konec" on the main menu closes the window; the rest of the script is not played.
     const ScriptRun run =
         RunScript("closes", "tick 2\nkey Down\nkey Down\nkey Enter\ntick 10\nkey Up\n");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.trace.size(), 6u);
-    EXPECT_EQ(ParseJson(run.trace[4])["event"].str(), "key");
-    EXPECT_EQ(run.trace[5], R"({"event":"end","ticks":2,"closed":true})");
+    EXPECT_EQ(run.Status, 0);
+    ASSERT_EQ(run.Trace.size(), 6u);
+    EXPECT_EQ(ParseJson(run.Trace[4])["event"].Text(), "key");
+    EXPECT_EQ(run.Trace[5], R"({"event":"end","ticks":2,"closed":true})");
 }
 
 // A screenshot asked for when no frame was ever presented is an error; the trace and the
@@ -230,10 +215,10 @@ TEST(Runs, AScreenshotWithoutAFrameFailsButKeepsTheTrace) {
     const ScriptRun run = RunScript("no-frame", "key Down\nkey Down\nkey Enter\n",
                                     {"--screenshot", out + "/x.png", "--record", out + "/r.txt"});
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.Status, 0);
     EXPECT_NE(err.find("x.png"), std::string::npos) << err;
-    ASSERT_FALSE(run.trace.empty());
-    EXPECT_EQ(run.trace.back(), R"({"event":"end","ticks":0,"closed":true})");
+    ASSERT_FALSE(run.Trace.empty());
+    EXPECT_EQ(run.Trace.back(), R"({"event":"end","ticks":0,"closed":true})");
     EXPECT_NE(ReadText(out + "/r.txt").find("key Enter"), std::string::npos);
     EXPECT_FALSE(fs::exists(out + "/x.png"));
 }
@@ -253,10 +238,10 @@ TEST(RealProgram, AStartWithoutGoodDataFilesFailsWithTheMessage) {
         if (std::string(what) != "none") WriteGameData(dir);
         if (std::string(what) == "no-sounds") fs::remove(dir + "/Sound.orv");
         if (std::string(what) == "junk") WriteText(dir + "/Data.orv", "ORV? no, just text");
-        const Output o = RunReal(dir, {"--headless", "--max-ticks", "5", "--data-dir", dir,
-                                       "--trace", dir + "/t.jsonl"});
-        EXPECT_NE(o.status, 0);
-        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        const ProgramOutput o = RunReal(dir, {"--headless", "--max-ticks", "5", "--data-dir", dir,
+                                              "--trace", dir + "/t.jsonl"});
+        EXPECT_NE(o.Status, 0);
+        EXPECT_NE(o.Err.find(message), std::string::npos) << o.Err;
         EXPECT_EQ(ReadText(dir + "/t.jsonl"), "");
     }
 }
@@ -268,10 +253,10 @@ TEST(RealProgram, AMissingNameDuringPlayIsReportedOnce) {
     for (const PictureRecord& r : CachedGamePictures())
         if (r.Name != "Kour") pictures.push_back(r);
     WriteGameData(dir, pictures);
-    const Output o = RunReal(
+    const ProgramOutput o = RunReal(
         dir, {"--headless", "--max-ticks", "50", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(Count(o.err, "Image 'Kour' not found"), 1u) << o.err;
+    EXPECT_EQ(o.Status, 0);
+    EXPECT_EQ(Count(o.Err, "Image 'Kour' not found"), 1u) << o.Err;
     // The game went on: fifty ticks, none presented.
     const std::string trace = ReadText(dir + "/t.jsonl");
     EXPECT_EQ(Count(trace, "\"event\":\"tick\""), 50u);
@@ -283,12 +268,12 @@ TEST(RealProgram, AMissingNameDuringPlayIsReportedOnce) {
 TEST(RealProgram, AsBuiltItFindsTheBuiltDataFromAnyFolder) {
     SKIP_WITHOUT_THE_PROGRAM();
     const std::string dir = TempDir("real-built-data");
-    Output o;
+    ProgramOutput o;
     {
         InFolder in(dir);
         o = RunReal(dir, {"--headless", "--max-ticks", "3", "--trace", dir + "/t.jsonl"});
     }
-    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.Status, 0) << o.Err;
     EXPECT_EQ(Count(ReadText(dir + "/t.jsonl"), "\"event\":\"tick\""), 3u);
 }
 
@@ -298,11 +283,11 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     for (int i = 0; i < 2; ++i) {
         const std::string dir = TempDir("real-twice-" + std::to_string(i));
         WriteText(dir + "/play.txt", "seed 2003\n" + kPlay);
-        const Output o = RunReal(
+        const ProgramOutput o = RunReal(
             dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/play.txt",
                   "--trace", dir + "/t.jsonl", "--screenshot", dir + "/end.png"});
-        ASSERT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.err, "");
+        ASSERT_EQ(o.Status, 0) << o.Err;
+        EXPECT_EQ(o.Err, "");
         traces.push_back(ReadText(dir + "/t.jsonl"));
         shots.push_back(ReadText(dir + "/end.png"));
     }
@@ -333,7 +318,7 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
     const std::string env =
         "DISPLAY=" + screen.Display() +
         " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
-    std::string game = env + " timeout 120 " + Quote(BRIZOLAN_BINARY);
+    std::string game = env + " timeout 120 " + Quote(ProgramPath());
     for (const std::string& a :
          {std::string("--windowed"), std::string("--no-settings"), std::string("--data-dir"),
           std::string(BRIZOLAN_DATA_DIR), std::string("--record"), dir + "/rec.txt",
@@ -357,19 +342,21 @@ TEST(RealProgram, AWindowedRecordingReplaysHeadlessToTheSameTrace) {
     const std::string recording = ReadText(dir + "/rec.txt");
     ASSERT_GE(Count(recording, "key Enter"), 3u) << "the key presses did not reach the window:\n"
                                                  << recording;
-    const Output replay = RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
-                                        dir + "/rec.txt", "--trace", dir + "/h.jsonl"});
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    const ProgramOutput replay =
+        RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script", dir + "/rec.txt",
+                      "--trace", dir + "/h.jsonl"});
+    ASSERT_EQ(replay.Status, 0) << replay.Err;
     const std::string windowed = ReadText(dir + "/w.jsonl"), headless = ReadText(dir + "/h.jsonl");
     EXPECT_EQ(Count(windowed, "\"event\":\"tick\""), 400u);
     EXPECT_TRUE(windowed == headless) << "the traces differ; see " << dir;
 
     // The recording played in the window, on its real clock, gives the same trace again.
-    const Output again = RunReal(dir,
-                                 {"--windowed", "--no-settings", "--data-dir", BRIZOLAN_DATA_DIR,
-                                  "--script", dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
-                                 env + " timeout 120");
-    ASSERT_EQ(again.status, 0) << again.err;
+    const ProgramOutput again =
+        RunReal(dir,
+                {"--windowed", "--no-settings", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
+                 dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
+                env);
+    ASSERT_EQ(again.Status, 0) << again.Err;
     EXPECT_TRUE(ReadText(dir + "/w2.jsonl") == windowed)
         << "the scripted window's trace differs; see " << dir;
 }

@@ -9,32 +9,13 @@
 #include <sstream>
 
 #include "support/fixture_data.h"
+#include "support/program_runs.h"
 
 namespace brizolan::testing {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = 0;
-    std::string err;
-};
-
-// The real program in the folder's data, with the environment changed as given; killed
-// after a minute, so that a hang fails the test instead of stalling it.
-Result RunReal(const std::string& dir, const std::string& env,
-               const std::vector<std::string>& args) {
-    std::string command =
-        "cd '" + dir + "' && env " + env + " timeout -s KILL 60 '" + BRIZOLAN_BINARY + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >stdout.txt 2>stderr.txt </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir + "/stderr.txt")};
-}
-
-#define SKIP_WITHOUT_THE_PROGRAM() \
-    if (std::string(BRIZOLAN_BINARY).empty()) GTEST_SKIP() << "the program is not built here"
 
 // Into the endless game's flight, where the engine sound starts, and on for a while.
 constexpr const char* kIntoFlight =
@@ -55,11 +36,13 @@ TEST(MissingDevices, WithoutASoundDeviceTheGameRunsSilentAndReportsNothing) {
     std::vector<std::string> traces;
     for (const char* audio : {"SDL_AUDIODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}) {
         SCOPED_TRACE(audio);
-        const Result r = RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio,
-                                 {"--windowed", "--no-settings", "--tick-rate", "0", "--script",
-                                  "input.txt", "--trace", "trace.jsonl"});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        const ProgramOutput r =
+            RunReal(dir,
+                    {"--windowed", "--no-settings", "--tick-rate", "0", "--script", "input.txt",
+                     "--trace", "trace.jsonl"},
+                    std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy " + audio);
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Err, "");
         traces.push_back(ReadText(dir + "/trace.jsonl"));
     }
     // The game asked for its sounds all the same, and played the same game.
@@ -75,12 +58,12 @@ TEST(MissingDevices, WithoutADisplayTheProgramEndsAtOnceWithTheDisplayModeMessag
     // back to a driver that shows nothing, which the game does not take for a display).
     for (const char* video : {"SDL_VIDEODRIVER=x11", ""}) {
         SCOPED_TRACE(video);
-        const Result r =
-            RunReal(dir, std::string(kNoDevices) + " " + video, {"--max-ticks", "100"});
-        EXPECT_EQ(r.status, 1);  // not killed by the time limit
-        EXPECT_NE(r.err.find("brizolan: Display mode cannot be changed (800x600 16bit)"),
+        const ProgramOutput r =
+            RunReal(dir, {"--max-ticks", "100"}, std::string(kNoDevices) + " " + video);
+        EXPECT_EQ(r.Status, 1);  // not killed by the time limit
+        EXPECT_NE(r.Err.find("brizolan: Display mode cannot be changed (800x600 16bit)"),
                   std::string::npos)
-            << r.err;
+            << r.Err;
     }
 }
 
@@ -100,11 +83,12 @@ TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
         SCOPED_TRACE(mode);
         std::vector<std::string> traces;
         for (const char* script : {"plain.txt", "focus.txt"}) {
-            const Result r = RunReal(dir, std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy",
-                                     {mode, "--no-settings", "--tick-rate", "0", "--script", script,
-                                      "--trace", "trace.jsonl"});
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.err, "");
+            const ProgramOutput r = RunReal(dir,
+                                            {mode, "--no-settings", "--tick-rate", "0", "--script",
+                                             script, "--trace", "trace.jsonl"},
+                                            std::string(kNoDevices) + " SDL_VIDEODRIVER=dummy");
+            EXPECT_EQ(r.Status, 0);
+            EXPECT_EQ(r.Err, "");
             traces.push_back(ReadText(dir + "/trace.jsonl"));
         }
         EXPECT_NE(traces[0], "");
@@ -119,7 +103,7 @@ TEST(MissingDevices, ARemovedWorkingFolderEndsTheRunWithAMessage) {
     const std::string dir = TempDir("removed-folder");
     const std::string command =
         "cd '" + dir + "' && mkdir gone && cd gone && rmdir ../gone && timeout -s KILL 60 '" +
-        BRIZOLAN_BINARY + "' --headless --max-ticks 5 2>'" + dir + "/stderr.txt'";
+        ProgramPath() + "' --headless --max-ticks 5 2>'" + dir + "/stderr.txt'";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
     EXPECT_NE(ReadText(dir + "/stderr.txt").find("brizolan: "), std::string::npos);

@@ -30,38 +30,38 @@ TEST(ErrorsDuringPlay, AnItemMissingInFlightFailsEachTickThatAsksAndTheGameGoesO
     ::testing::internal::CaptureStderr();
     const ScriptRun run = RunScript("missing-in-flight", script, {}, pictures);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(err, "brizolan: Image 'kachna_mrtva' not found\n");
 
     std::vector<Json> ticks;
-    for (const std::string& line : run.trace) {
+    for (const std::string& line : run.Trace) {
         Json j = ParseJson(line);
-        if (j["event"].str() == "tick") ticks.push_back(std::move(j));
+        if (j["event"].Text() == "tick") ticks.push_back(std::move(j));
     }
     ASSERT_EQ(ticks.size(), 235u);
     auto sprite = [](const Json& tick, int id) -> const Json& {
-        for (std::size_t i = 0; i < tick["sprites"].size(); ++i)
-            if (tick["sprites"][i]["id"].i() == id) return tick["sprites"][i];
+        for (std::size_t i = 0; i < tick["sprites"].Size(); ++i)
+            if (tick["sprites"][i]["id"].Int() == id) return tick["sprites"][i];
         throw std::runtime_error("no sprite " + std::to_string(id));
     };
     const Json& firstFailing = ticks[5];
     const Json& lastFailing = ticks[224];
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Json& t = ticks[i];
-        const bool flight = t["Screen"].i() == ScreenPlaying;
+        const bool flight = t["Screen"].Int() == ScreenPlaying;
         EXPECT_EQ(flight, (i >= 5 && i < 225) || i >= 230) << "tick " << i + 1;
         // A failing tick presents no frame; the quit question and the menu draw as ever.
-        EXPECT_EQ(t["drawn"].b(), !flight) << "tick " << i + 1;
+        EXPECT_EQ(t["drawn"].Bool(), !flight) << "tick " << i + 1;
     }
     // The background moves before the obstacles, so the intro ran its course into flight...
-    EXPECT_EQ(firstFailing["LevelPhase"].i(), PhaseIntro);
-    EXPECT_EQ(lastFailing["LevelPhase"].i(), PhaseFlying);
-    EXPECT_GT(sprite(lastFailing, 1)["y"].num(), sprite(firstFailing, 1)["y"].num());
+    EXPECT_EQ(firstFailing["LevelPhase"].Int(), PhaseIntro);
+    EXPECT_EQ(lastFailing["LevelPhase"].Int(), PhaseFlying);
+    EXPECT_GT(sprite(lastFailing, 1)["y"].Number(), sprite(firstFailing, 1)["y"].Number());
     // ...while the rest of each failing tick was skipped: the obstacles, the plane and the
     // smoke cycle (after the drawing) stood still.
     for (int id : {2, 12, 24, 25})
-        EXPECT_EQ(sprite(lastFailing, id)["y"].num(), sprite(firstFailing, id)["y"].num());
-    EXPECT_EQ(lastFailing["SmokeFrame"].i(), firstFailing["SmokeFrame"].i());
+        EXPECT_EQ(sprite(lastFailing, id)["y"].Number(), sprite(firstFailing, id)["y"].Number());
+    EXPECT_EQ(lastFailing["SmokeFrame"].Int(), firstFailing["SmokeFrame"].Int());
 }
 
 // What the handlers let through: the game's own error once per message, then quietly; any

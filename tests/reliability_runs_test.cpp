@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/fixture_data.h"
+#include "support/program_runs.h"
 #include "support/virtual_screen.h"
 
 namespace brizolan::testing {
@@ -25,46 +26,39 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-#define SKIP_WITHOUT_THE_PROGRAM() \
-    if (std::string(BRIZOLAN_BINARY).empty()) GTEST_SKIP() << "the program is not built here"
-
 enum class Stdout { File, Closed, BrokenPipe, Full };
 
 struct Child {
     Child(std::vector<std::string> args, std::vector<std::string> env = {},
           Stdout out = Stdout::File, std::string in = {}, rlim_t fileLimit = RLIM_INFINITY)
-        : args(std::move(args)),
-          env(std::move(env)),
-          out(out),
-          in(std::move(in)),
-          fileLimit(fileLimit) {}
-    std::vector<std::string> args;  // "@name" is the file name in the case's folder
-    std::vector<std::string> env;   // added to the test's own
-    Stdout out;
-    std::string in;  // standard input
-    rlim_t fileLimit;
+        : Args(std::move(args)),
+          Env(std::move(env)),
+          Out(out),
+          In(std::move(in)),
+          FileLimit(fileLimit) {}
+    std::vector<std::string> Args;  // "@name" is the file name in the case's folder
+    std::vector<std::string> Env;   // added to the test's own
+    Stdout Out;
+    std::string In;  // standard input
+    rlim_t FileLimit;
 };
 
 struct Ran {
-    int status = -1;  // 128 + N for the signal N
-    std::string out, err;
+    int Status = -1;  // 128 + N for the signal N
+    std::string Out, Err;
 };
 
 std::string Expand(const std::string& dir, const std::string& arg) {
     return !arg.empty() && arg[0] == '@' ? dir + "/" + arg.substr(1) : arg;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Runs the program in the folder; while it runs, during() may act on its process id. A run
 // that does not end within a minute is killed and fails the test.
 Ran RunChild(const std::string& dir, const Child& c,
              const std::function<void(pid_t)>& during = {}) {
-    WriteText(dir + "/stdin.txt", c.in);
+    WriteText(dir + "/stdin.txt", c.In);
     int pipeFds[2] = {-1, -1};
-    if (c.out == Stdout::BrokenPipe && ::pipe(pipeFds) != 0) return {};
+    if (c.Out == Stdout::BrokenPipe && ::pipe(pipeFds) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -72,7 +66,7 @@ Ran RunChild(const std::string& dir, const Child& c,
         ::dup2(in, 0);
         const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(err, 2);
-        switch (c.out) {
+        switch (c.Out) {
             case Stdout::File:
                 ::dup2(::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
                 break;
@@ -87,12 +81,12 @@ Ran RunChild(const std::string& dir, const Child& c,
                 ::dup2(::open("/dev/full", O_WRONLY), 1);
                 break;
         }
-        const rlimit limit{c.fileLimit, c.fileLimit};
+        const rlimit limit{c.FileLimit, c.FileLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        for (const std::string& e : c.env) ::putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : c.Env) ::putenv(const_cast<char*>(e.c_str()));
         ::signal(SIGPIPE, SIG_DFL);
-        std::vector<std::string> args = {BRIZOLAN_BINARY};
-        for (const std::string& a : c.args) args.push_back(Expand(dir, a));
+        std::vector<std::string> args = {ProgramPath()};
+        for (const std::string& a : c.Args) args.push_back(Expand(dir, a));
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -116,9 +110,9 @@ Ran RunChild(const std::string& dir, const Child& c,
         std::this_thread::sleep_for(10ms);
     }
     Ran r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = ReadText(dir + "/stdout.txt");
-    r.err = ReadText(dir + "/stderr.txt");
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.Out = ReadText(dir + "/stdout.txt");
+    r.Err = ReadText(dir + "/stderr.txt");
     return r;
 }
 
@@ -128,12 +122,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(text.substr(at, end - at));
     return lines;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 // The temporary files the program left in the folder (none may stay after any end but a
@@ -171,12 +159,12 @@ bool WaitForTicks(const std::string& dir, const std::string& output) {
 constexpr const char* kOld = "the old file\n";
 
 struct Case {
-    const char* what;
-    std::string script;  // the folder's play.txt
-    Child child;
-    int status;
-    std::string message;  // on standard error; "" for none at all
-    std::function<void(const std::string& dir, const Ran&)> files = {};
+    const char* What;
+    std::string Script;  // the folder's play.txt
+    Child Run;
+    int Status;
+    std::string Message;  // on standard error; "" for none at all
+    std::function<void(const std::string& dir, const Ran&)> Files = {};
 };
 
 const std::string kEnd = R"({"event":"end","ticks":)";
@@ -231,7 +219,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          1,
          "File too large",
          [](const std::string& dir, const Ran& r) {
-             EXPECT_NE(r.err.find("Cannot write file " + dir + "/t.jsonl: File too large"),
+             EXPECT_NE(r.Err.find("Cannot write file " + dir + "/t.jsonl: File too large"),
                        std::string::npos);
              EXPECT_EQ(ReadText(dir + "/t.jsonl"), kOld);
              // The recording is whole all the same: the ticks played until the failure.
@@ -245,7 +233,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          1,
          "No such file or directory",
          [](const std::string& dir, const Ran& r) {
-             EXPECT_EQ(r.err, "brizolan: Cannot write file " + dir +
+             EXPECT_EQ(r.Err, "brizolan: Cannot write file " + dir +
                                   "/missing/r.txt: No such file or directory\n");
              EXPECT_EQ(ReadText(dir + "/t.jsonl"), kOld);
          }},
@@ -317,14 +305,14 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          2,
          "line 2: unknown command '\\x1b]0;owned\\x07\\x1b[2J'",
          [](const std::string&, const Ran& r) {
-             EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+             EXPECT_EQ(r.Err.find('\x1b'), std::string::npos);
          }},
         {"a megabyte word",
          "tick 1 hold " + megabyte + "\n",
          {{"--headless", "--script", "@play.txt"}},
          2,
          "line 1: unknown state 'AAAA",
-         [](const std::string&, const Ran& r) { EXPECT_LT(r.err.size(), 200u) << r.err.size(); }},
+         [](const std::string&, const Ran& r) { EXPECT_LT(r.Err.size(), 200u) << r.Err.size(); }},
         // Small acceptances made plain.
         {"a script on standard input",
          "",
@@ -340,7 +328,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          0,
          "",
          [](const std::string&, const Ran& r) {
-             EXPECT_EQ(Count(r.out, "\"event\":\"tick\""), 2u);
+             EXPECT_EQ(Count(r.Out, "\"event\":\"tick\""), 2u);
          }},
         {"an empty value",
          "",
@@ -364,22 +352,22 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          "brizolan: Cannot write to standard output: No space left on device\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = TempDir(std::string("hostile-") + c.what);
+        SCOPED_TRACE(c.What);
+        const std::string dir = TempDir(std::string("hostile-") + c.What);
         WriteGameData(dir);
         fs::create_directory(dir + "/nodata");
-        WriteText(dir + "/play.txt", c.script);
+        WriteText(dir + "/play.txt", c.Script);
         WriteText(dir + "/t.jsonl", kOld);
-        const Ran r = RunChild(dir, c.child);
-        EXPECT_EQ(r.status, c.status) << r.err;
-        if (c.message.empty())
-            EXPECT_EQ(r.err, "");
-        else if (c.message.back() == '\n')
-            EXPECT_EQ(r.err, c.message);
+        const Ran r = RunChild(dir, c.Run);
+        EXPECT_EQ(r.Status, c.Status) << r.Err;
+        if (c.Message.empty())
+            EXPECT_EQ(r.Err, "");
+        else if (c.Message.back() == '\n')
+            EXPECT_EQ(r.Err, c.Message);
         else
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
         EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
-        if (c.files) c.files(dir, r);
+        if (c.Files) c.Files(dir, r);
     }
 }
 
@@ -388,7 +376,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
 void ExpectReplaysTo(const std::string& dir, const std::string& trace) {
     const Ran replay =
         RunChild(dir, {{"--headless", "--script", "@r.txt", "--trace", "@replay.jsonl"}});
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    ASSERT_EQ(replay.Status, 0) << replay.Err;
     const std::string again = ReadText(dir + "/replay.jsonl");
     EXPECT_GT(Count(again, "\"event\":\"tick\""), 10u);
     EXPECT_TRUE(again == trace) << "the replay differs; see " << dir;
@@ -410,8 +398,8 @@ TEST(HostileRuns, ASignalEndsTheRunWithItsOutputsFinished) {
                 EXPECT_TRUE(WaitForTicks(dir, "t.jsonl"));
                 ::kill(pid, signal);
             });
-        EXPECT_EQ(r.status, 128 + signal);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.Status, 128 + signal);
+        EXPECT_EQ(r.Err, "");
         EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
         const std::string trace = ReadText(dir + "/t.jsonl");
         ASSERT_EQ(Lines(trace).back().rfind(kEnd, 0), 0u) << Lines(trace).back();
@@ -446,8 +434,8 @@ TEST(HostileRuns, AWindowsAbnormalEndsKeepTheRecording) {
         EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
         const std::string trace = ReadText(dir + "/t.jsonl");
         if (serverGone) {
-            EXPECT_NE(r.status, 0);
-            EXPECT_NE(r.err.find("ends without its end line"), std::string::npos) << r.err;
+            EXPECT_NE(r.Status, 0);
+            EXPECT_NE(r.Err.find("ends without its end line"), std::string::npos) << r.Err;
             ASSERT_EQ(Lines(trace).back().find(kEnd), std::string::npos);
             // The replay adds the end line the cut run could not write.
             const Ran replay =
@@ -455,7 +443,7 @@ TEST(HostileRuns, AWindowsAbnormalEndsKeepTheRecording) {
             const std::string again = ReadText(dir + "/replay.jsonl");
             EXPECT_TRUE(again.substr(0, trace.size()) == trace) << "see " << dir;
         } else {
-            EXPECT_EQ(r.status, 128 + SIGHUP) << r.err;
+            EXPECT_EQ(r.Status, 128 + SIGHUP) << r.Err;
             ExpectReplaysTo(dir, trace);
         }
     }
@@ -488,10 +476,10 @@ TEST(HostileRuns, AnErrorBoxDoesNotKeepASignalWaiting) {
                      std::this_thread::sleep_for(500ms);
                      ::kill(pid, SIGTERM);
                  });
-    EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
-    EXPECT_NE(r.err.find("No frame has been presented yet for " + dir + "/end.png"),
+    EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
+    EXPECT_NE(r.Err.find("No frame has been presented yet for " + dir + "/end.png"),
               std::string::npos)
-        << r.err;
+        << r.Err;
     EXPECT_EQ(Lines(ReadText(dir + "/t.jsonl")).back(), kEnd + "0,\"closed\":true}");
     EXPECT_NE(ReadText(dir + "/r.txt").find("\nkey Enter\n"), std::string::npos);
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});

@@ -19,20 +19,19 @@ namespace brizolan::testing {
 
 namespace {
 
-using Sounds = std::vector<std::pair<std::string, std::string>>;
 using Change = std::function<void(GameState&)>;
 
 // The state as its trace form, variable by variable.
 std::map<std::string, std::string> Fields(const GameState& s) {
     const Json j = ParseJson("{" + StateJson(s) + "}");
     std::map<std::string, std::string> fields;
-    for (const auto& [name, value] : std::get<std::map<std::string, Json>>(j.v)) {
-        if (const auto* b = std::get_if<bool>(&value.v))
+    for (const auto& [name, value] : std::get<std::map<std::string, Json>>(j.Value)) {
+        if (const auto* b = std::get_if<bool>(&value.Value))
             fields[name] = *b ? "true" : "false";
-        else if (const auto* d = std::get_if<double>(&value.v))
+        else if (const auto* d = std::get_if<double>(&value.Value))
             fields[name] = JsonNumber(*d);
         else
-            fields[name] = '"' + value.str() + '"';
+            fields[name] = '"' + value.Text() + '"';
     }
     return fields;
 }
@@ -121,12 +120,12 @@ Change Mission(std::int32_t screen, Change more = {}) {
 const Change kNothing = [](GameState&) {};
 
 struct Press {
-    const char* name;
-    Change before;
-    std::uint16_t key;
-    Change change;  // what the press changes; everything else keeps its value
-    Sounds sounds = {};
-    bool closes = false;
+    const char* Name;
+    Change Before;
+    std::uint16_t Key;
+    Change After;  // what the press changes; everything else keeps its value
+    SoundCalls Sounds = {};
+    bool Closes = false;
 };
 
 // One game serves every row: each press starts again from the state after start-up, and the
@@ -135,24 +134,24 @@ void RunPresses(const std::vector<Press>& presses) {
     HeadlessGame g("press");
     const GameState start = g.S();
     int closes = 0;
-    g.formek.Game.Close = [&] { ++closes; };
+    g.Formek.Game.Close = [&] { ++closes; };
     for (const Press& p : presses) {
         g.S() = start;
-        p.before(g.S());
+        p.Before(g.S());
         GameState expected = g.S();
-        p.change(expected);
-        g.sounds.clear();
+        p.After(expected);
+        g.Sounds.clear();
         closes = 0;
-        g.Key(p.key);
-        EXPECT_EQ(Differences(g.S(), expected), std::vector<std::string>{}) << p.name;
-        EXPECT_EQ(g.sounds, p.sounds) << p.name;
-        EXPECT_EQ(closes, p.closes ? 1 : 0) << p.name;
+        g.Key(p.Key);
+        EXPECT_EQ(Differences(g.S(), expected), std::vector<std::string>{}) << p.Name;
+        EXPECT_EQ(g.Sounds, p.Sounds) << p.Name;
+        EXPECT_EQ(closes, p.Closes ? 1 : 0) << p.Name;
     }
-    EXPECT_EQ(g.errors, std::vector<std::string>{});
+    EXPECT_EQ(g.Errors, std::vector<std::string>{});
 }
 
-const Sounds kPlayMotor = {{"play", "motor"}};
-const Sounds kPlayDamaged = {{"play", "motor_ponarazu"}};
+const SoundCalls kPlayMotor = {{"play", "motor"}};
+const SoundCalls kPlayDamaged = {{"play", "motor_ponarazu"}};
 
 }  // namespace
 
@@ -381,9 +380,9 @@ TEST(Screens, KeysThatDoNothing) {
 
 TEST(Screens, DownAndUpMoveTheCursorRoundEachMenu) {
     struct Case {
-        std::int32_t screen, from;
-        std::uint16_t key;
-        std::int32_t to;
+        std::int32_t Screen, From;
+        std::uint16_t Key;
+        std::int32_t To;
     };
     std::vector<Case> cases = {
         {ScreenMainMenu, 1, vk::Down, 2},
@@ -415,19 +414,19 @@ TEST(Screens, DownAndUpMoveTheCursorRoundEachMenu) {
     const GameState start = g.S();
     for (const Case& c : cases) {
         g.S() = start;
-        g.S().Screen = c.screen;
-        g.S().MenuCursor = c.from;
-        g.Key(c.key);
-        EXPECT_EQ(g.S().MenuCursor, c.to)
-            << "screen " << c.screen << " from " << c.from << " key " << c.key;
-        EXPECT_EQ(g.S().Screen, c.screen);
+        g.S().Screen = c.Screen;
+        g.S().MenuCursor = c.From;
+        g.Key(c.Key);
+        EXPECT_EQ(g.S().MenuCursor, c.To)
+            << "screen " << c.Screen << " from " << c.From << " key " << c.Key;
+        EXPECT_EQ(g.S().Screen, c.Screen);
     }
 }
 
 TEST(Screens, TheEngineSoundFollowsHealth) {
     struct Case {
-        std::int32_t health;
-        const char* sound;
+        std::int32_t Health;
+        const char* Sound;
     };
     for (const Case& c : std::vector<Case>{{3, "motor"},
                                            {2, "motor_ponarazu"},
@@ -435,19 +434,19 @@ TEST(Screens, TheEngineSoundFollowsHealth) {
                                            {0, "motor_ponarazu"},
                                            {-2, "motor_ponarazu"}}) {
         GameState s;
-        s.Health = c.health;
-        EXPECT_STREQ(EngineSound(s), c.sound) << c.health;
+        s.Health = c.Health;
+        EXPECT_STREQ(EngineSound(s), c.Sound) << c.Health;
     }
 }
 
 // Whole runs of key presses from the start of the program, through a script.
 TEST(Screens, MenuPathsFromTheStart) {
     struct Case {
-        const char* what;
-        const char* script;
-        std::map<std::string, std::string> state;  // after the last command, in the trace's form
-        bool closed;
-        Sounds sounds = {};  // all sound calls of the run
+        const char* What;
+        const char* Script;
+        std::map<std::string, std::string> State;  // after the last command, in the trace's form
+        bool Closed;
+        SoundCalls Sounds = {};  // all sound calls of the run
     };
     for (const Case& c : std::vector<Case>{
              {"Konec ends the program",
@@ -514,27 +513,28 @@ TEST(Screens, MenuPathsFromTheStart) {
               false,
               {{"play", "motor"}}},
          }) {
-        const ScriptRun run = RunScript("paths", c.script);
-        ASSERT_EQ(run.status, 0) << c.what;
-        ASSERT_GE(run.trace.size(), 2u) << c.what;
-        const Json end = ParseJson(run.trace.back());
-        EXPECT_EQ(end["closed"].b(), c.closed) << c.what;
-        const Json last = ParseJson(run.trace[run.trace.size() - 2]);
-        for (const auto& [name, value] : c.state) {
+        const ScriptRun run = RunScript("paths", c.Script);
+        ASSERT_EQ(run.Status, 0) << c.What;
+        ASSERT_GE(run.Trace.size(), 2u) << c.What;
+        const Json end = ParseJson(run.Trace.back());
+        EXPECT_EQ(end["closed"].Bool(), c.Closed) << c.What;
+        const Json last = ParseJson(run.Trace[run.Trace.size() - 2]);
+        for (const auto& [name, value] : c.State) {
             const Json& v = last[name];
-            const std::string shown = std::holds_alternative<bool>(v.v) ? (v.b() ? "true" : "false")
-                                      : std::holds_alternative<double>(v.v) ? JsonNumber(v.num())
-                                                                            : '"' + v.str() + '"';
-            EXPECT_EQ(shown, value) << c.what << ": " << name;
+            const std::string shown =
+                std::holds_alternative<bool>(v.Value)     ? (v.Bool() ? "true" : "false")
+                : std::holds_alternative<double>(v.Value) ? JsonNumber(v.Number())
+                                                          : '"' + v.Text() + '"';
+            EXPECT_EQ(shown, value) << c.What << ": " << name;
         }
-        Sounds sounds;
-        for (const std::string& line : run.trace) {
+        SoundCalls sounds;
+        for (const std::string& line : run.Trace) {
             const Json j = ParseJson(line);
-            if (!j.has("sounds")) continue;
-            for (std::size_t i = 0; i < j["sounds"].size(); ++i)
-                sounds.emplace_back(j["sounds"][i][0].str(), j["sounds"][i][1].str());
+            if (!j.Has("sounds")) continue;
+            for (std::size_t i = 0; i < j["sounds"].Size(); ++i)
+                sounds.emplace_back(j["sounds"][i][0].Text(), j["sounds"][i][1].Text());
         }
-        EXPECT_EQ(sounds, c.sounds) << c.what;
+        EXPECT_EQ(sounds, c.Sounds) << c.What;
     }
 }
 
@@ -560,7 +560,7 @@ TEST(Screens, NeEmptiesTheLinesAndTheClearedLevelStillWaitsForEnter) {
     EXPECT_EQ(s.LevelPhase, PhaseIntro);
     EXPECT_EQ(s.SpawnCount, 0);
     EXPECT_FALSE(s.LevelCleared);
-    EXPECT_FALSE(g.formek.Closed());
+    EXPECT_FALSE(g.Formek.Closed());
 }
 
 // The frame tick draws the lines and the cursor over the menu picture: what the player sees
@@ -568,18 +568,18 @@ TEST(Screens, NeEmptiesTheLinesAndTheClearedLevelStillWaitsForEnter) {
 TEST(Screens, MenusShowTheirLinesWithTheCursorBeside) {
     HeadlessGame g("menus");
     const GameState start = g.S();
-    const TPictureCollectionItem& font = g.formek.ImageList.FindPicture("Font1");
-    const TPictureCollectionItem& cursor = g.formek.ImageList.FindPicture("vrtule_menu");
+    const TPictureCollectionItem& font = g.Formek.ImageList.FindPicture("Font1");
+    const TPictureCollectionItem& cursor = g.Formek.ImageList.FindPicture("vrtule_menu");
     auto centre = [](const TPictureCollectionItem& item, int n) {
         const Rect r = item.PatternRect(n);
         const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
         return ToPixel(item.Picture.Rgb[static_cast<std::size_t>(y) * item.Picture.Width + x]);
     };
     struct Case {
-        const char* what;
-        std::vector<std::uint16_t> keys;
-        int cursorX, cursorY;
-        std::vector<std::pair<int, char>> firstGlyphs;  // (row, character) of lines 1 to 3
+        const char* What;
+        std::vector<std::uint16_t> Keys;
+        int CursorX, CursorY;
+        std::vector<std::pair<int, char>> FirstGlyphs;  // (row, character) of lines 1 to 3
     };
     for (const Case& c : std::vector<Case>{
              {"main menu", {}, 28, 50, {{50, 'N'}, {100, 'A'}, {150, 'K'}}},
@@ -593,22 +593,22 @@ TEST(Screens, MenusShowTheirLinesWithTheCursorBeside) {
               {{50, 'T'}}},
          }) {
         g.S() = start;
-        for (std::uint16_t k : c.keys) g.Key(k);
+        for (std::uint16_t k : c.Keys) g.Key(k);
         g.S().TextX1 = 48;  // the lines at rest (the slide is tested with the text step)
         g.S().TextX2 = 50;
         g.S().TextX3 = 48;
         g.Tick();
-        ASSERT_TRUE(g.display.LastFrame) << c.what;
-        const Surface& frame = *g.display.LastFrame;
+        ASSERT_TRUE(g.Display.LastFrame) << c.What;
+        const Surface& frame = *g.Display.LastFrame;
         const Rect box = cursor.PatternRect(0);
-        EXPECT_EQ(frame.At(c.cursorX + box.Width() / 2, c.cursorY + box.Height() / 2),
+        EXPECT_EQ(frame.At(c.CursorX + box.Width() / 2, c.CursorY + box.Height() / 2),
                   centre(cursor, 0))
-            << c.what;
-        for (const auto& [row, ch] : c.firstGlyphs) {
+            << c.What;
+        for (const auto& [row, ch] : c.FirstGlyphs) {
             const int x = row == 100 ? 70 : 68;
             EXPECT_EQ(frame.At(x + font.ItemWidth() / 2, row + font.ItemHeight() / 2),
                       centre(font, GlyphNumber(ch)))
-                << c.what << " row " << row;
+                << c.What << " row " << row;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "support/error_message.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -22,14 +23,14 @@ constexpr const char* kPastTheIntro = "tick 205\n";
 
 std::vector<Json> Parsed(const ScriptRun& run) {
     std::vector<Json> lines;
-    for (const std::string& line : run.trace) lines.push_back(ParseJson(line));
+    for (const std::string& line : run.Trace) lines.push_back(ParseJson(line));
     return lines;
 }
 
 std::vector<Json> TickLines(const ScriptRun& run) {
     std::vector<Json> ticks;
     for (Json& line : Parsed(run))
-        if (line["event"].str() == "tick") ticks.push_back(std::move(line));
+        if (line["event"].Text() == "tick") ticks.push_back(std::move(line));
     return ticks;
 }
 
@@ -141,14 +142,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"seed 4294967296", "line 1: seed takes one whole number from 0 to 4294967295"},
         {"TICK 1", "line 1: unknown command 'TICK'"},
     };
-    for (const auto& [text, message] : cases) {
-        try {
-            ParseScript(text);
-            ADD_FAILURE() << "no error for: " << text;
-        } catch (const ScriptError& e) {
-            EXPECT_EQ(std::string(e.what()), message) << text;
-        }
-    }
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(ErrorMessage<ScriptError>([&] { ParseScript(text); }), message) << text;
 }
 
 // A script with an error runs nothing: no tick, no trace, and the status of a usage error.
@@ -163,8 +158,8 @@ TEST(Script, AScriptWithAnErrorRunsNothing) {
         ::testing::internal::CaptureStderr();
         const ScriptRun run = RunScript("script-error", text);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(run.trace.empty());
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Trace.empty());
         EXPECT_NE(err.find(message), std::string::npos) << err;
     }
 }
@@ -175,9 +170,9 @@ TEST(Script, TheScriptsSeedIsTheRunsSeed) {
     const ScriptRun fromOption = RunScript("seed-option", "tick 1\n", {"--seed", "5"});
     const ScriptRun overridden = RunScript("seed-both", "seed 5\ntick 1\n", {"--seed", "6"});
     const ScriptRun other = RunScript("seed-other", "tick 1\n", {"--seed", "6"});
-    EXPECT_EQ(fromScript.trace, fromOption.trace);
-    EXPECT_EQ(overridden.trace, other.trace);
-    EXPECT_NE(fromScript.trace, other.trace);
+    EXPECT_EQ(fromScript.Trace, fromOption.Trace);
+    EXPECT_EQ(overridden.Trace, other.Trace);
+    EXPECT_NE(fromScript.Trace, other.Trace);
 }
 
 // Held states reach the plane through the poll; lag reaches the animation.
@@ -187,39 +182,39 @@ TEST(Script, HeldStatesAndLag) {
                                       "tick 10 hold Left,Up\n"
                                       "tick 4 hold Right\n"
                                       "tick 1 lag 100\n");
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.Status, 0);
     const auto ticks = TickLines(run);
     ASSERT_EQ(ticks.size(), 205u + 10 + 4 + 1);
     const Json& flying = ticks[204];
-    EXPECT_EQ(flying["LevelPhase"].i(), PhaseFlying);
-    EXPECT_EQ(flying["PlaneX"].num(), 427);
-    EXPECT_EQ(ticks[214]["PlaneX"].num(), 427 - 20);
+    EXPECT_EQ(flying["LevelPhase"].Int(), PhaseFlying);
+    EXPECT_EQ(flying["PlaneX"].Number(), 427);
+    EXPECT_EQ(ticks[214]["PlaneX"].Number(), 427 - 20);
     // Up moves the plane 2 a tick, beside its own push back from the bottom edge.
-    EXPECT_LE(ticks[214]["PlaneY"].num(), flying["PlaneY"].num() - 20);
-    EXPECT_EQ(ticks[218]["PlaneX"].num(), 427 - 20 + 8);
+    EXPECT_LE(ticks[214]["PlaneY"].Number(), flying["PlaneY"].Number() - 20);
+    EXPECT_EQ(ticks[218]["PlaneX"].Number(), 427 - 20 + 8);
     // The propeller turns by LagCount x 0.02 patterns: 2 patterns in a tick of 100 ms.
     const Json& slow = ticks[219];
-    EXPECT_EQ(slow["lag"].i(), 100);
-    EXPECT_EQ(ticks[218]["lag"].i(), 10);
-    const double before = ticks[218]["sprites"][25]["frame"].num(),
-                 after = slow["sprites"][25]["frame"].num();
+    EXPECT_EQ(slow["lag"].Int(), 100);
+    EXPECT_EQ(ticks[218]["lag"].Int(), 10);
+    const double before = ticks[218]["sprites"][25]["frame"].Number(),
+                 after = slow["sprites"][25]["frame"].Number();
     EXPECT_NEAR(std::fmod(after - before + 8, 8), 2.0, 1e-9);
-    EXPECT_EQ(slow["PlaneX"].num(), 427 - 20 + 8);  // the plane moves by ticks, not by time
+    EXPECT_EQ(slow["PlaneX"].Number(), 427 - 20 + 8);  // the plane moves by ticks, not by time
 }
 
 // While the window has lost the focus no tick runs; keys are still handled.
 TEST(Script, NoTicksWhileTheFocusIsLost) {
     const ScriptRun run =
         RunScript("focus", "tick 2\nfocus lost\ntick 50\nkey Down\nfocus gained\ntick 1\n");
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.Status, 0);
     const auto lines = Parsed(run);
     std::vector<std::string> events;
-    for (const Json& line : lines) events.push_back(line["event"].str());
+    for (const Json& line : lines) events.push_back(line["event"].Text());
     EXPECT_EQ(events, (std::vector<std::string>{"tick", "tick", "key", "tick", "end"}));
-    EXPECT_EQ(lines[2]["tick"].i(), 2);
-    EXPECT_EQ(lines[2]["MenuCursor"].i(), 2);
-    EXPECT_EQ(lines[3]["tick"].i(), 3);
-    EXPECT_EQ(lines[3]["TextX1"].i(), 800 - 3 * 4);
+    EXPECT_EQ(lines[2]["tick"].Int(), 2);
+    EXPECT_EQ(lines[2]["MenuCursor"].Int(), 2);
+    EXPECT_EQ(lines[3]["tick"].Int(), 3);
+    EXPECT_EQ(lines[3]["TextX1"].Int(), 800 - 3 * 4);
 }
 
 }  // namespace

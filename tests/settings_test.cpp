@@ -66,8 +66,8 @@ TEST(SettingsFile, ValuesCommentsAndBadLinesByTheirNumbers) {
 
     // Each bad line is named once, by its number, and its setting keeps the default.
     struct Case {
-        std::string text;
-        std::string problem;  // empty: none
+        std::string Text;
+        std::string Problem;  // empty: none
     };
     const Case cases[] = {
         {"", ""},
@@ -91,9 +91,9 @@ TEST(SettingsFile, ValuesCommentsAndBadLinesByTheirNumbers) {
     };
     for (const Case& c : cases) {
         Problems problems;
-        const Settings d = Parse(c.text, &problems);
-        EXPECT_EQ(problems, c.problem.empty() ? Problems{} : Problems{c.problem}) << c.text;
-        EXPECT_EQ(d.Volume, c.text.starts_with("volume = 30") ? 30 : 100);  // the first stays
+        const Settings d = Parse(c.Text, &problems);
+        EXPECT_EQ(problems, c.Problem.empty() ? Problems{} : Problems{c.Problem}) << c.Text;
+        EXPECT_EQ(d.Volume, c.Text.starts_with("volume = 30") ? 30 : 100);  // the first stays
         EXPECT_EQ(d.Speed, 100);
         EXPECT_EQ(d.Scale, 1);
     }
@@ -116,9 +116,9 @@ TEST(SettingsFile, AMissingFileIsTheDefaultsAndNamesProblemsWithTheFile) {
 
 TEST(SettingsFile, ChangesGoIntoThePlayersLinesAndTheRestStays) {
     struct Case {
-        std::string text;
-        SettingValues values;
-        std::string expected;
+        std::string Text;
+        SettingValues Values;
+        std::string Expected;
     };
     const Case cases[] = {
         // The value replaced in place, the inline comment and every other line kept.
@@ -138,7 +138,7 @@ TEST(SettingsFile, ChangesGoIntoThePlayersLinesAndTheRestStays) {
         {"a = 1\r\nvolume = 5\r\n", {{"volume", "6"}}, "a = 1\r\nvolume = 6\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UpdateSettingsText(c.text, c.values), c.expected) << c.text;
+        EXPECT_EQ(UpdateSettingsText(c.Text, c.Values), c.Expected) << c.Text;
 
     // Only what the player changed at the window is written.
     Settings before, after;
@@ -187,9 +187,9 @@ TEST(SettingsFile, TheCommandLineGoesOverTheFileForOneRun) {
     const Settings file = ParseSettings(
         "fullscreen = no\nscale = 3\nvolume = 20\nspeed = 60\nreached_part = 3\n", problems);
     struct Case {
-        std::vector<std::string> args;
-        bool windowed;
-        int scale, volume, speed, part;
+        std::vector<std::string> Args;
+        bool Windowed;
+        int Scale, Volume, Speed, Part;
     };
     const Case cases[] = {
         {{}, true, 3, 20, 60, 0},
@@ -199,16 +199,16 @@ TEST(SettingsFile, TheCommandLineGoesOverTheFileForOneRun) {
         {{"--part", "5"}, true, 3, 20, 60, 5},
     };
     for (const Case& c : cases) {
-        Options o = ParseOptions(c.args);
+        Options o = ParseOptions(c.Args);
         ApplySettings(o, file);
-        EXPECT_EQ(o.Display.Windowed, c.windowed);
-        EXPECT_EQ(o.Display.Scale, c.scale);
-        EXPECT_EQ(o.Volume, c.volume);
-        EXPECT_EQ(o.Speed, c.speed);
-        EXPECT_EQ(o.Part, c.part);
+        EXPECT_EQ(o.Display.Windowed, c.Windowed);
+        EXPECT_EQ(o.Display.Scale, c.Scale);
+        EXPECT_EQ(o.Volume, c.Volume);
+        EXPECT_EQ(o.Speed, c.Speed);
+        EXPECT_EQ(o.Part, c.Part);
         // What the run starts with, which a change at the window is measured against: the
         // command line's value is never written back unless the player changes it.
-        EXPECT_EQ(RunSettings(o, file).Volume, c.volume);
+        EXPECT_EQ(RunSettings(o, file).Volume, c.Volume);
     }
     Options headless = ParseOptions({"--headless", "--max-ticks", "1"});
     EXPECT_TRUE(headless.NoSettings);  // a deterministic run reads no file
@@ -284,13 +284,13 @@ TEST(PlayerKeys, AReboundSteeringKeySteersAndTheDefaultNoLonger) {
     TDXInput input(source);
     input.SetKeys(SteeringTable(keys));
     struct Case {
-        std::uint16_t held;
-        bool up;
+        std::uint16_t Held;
+        bool Up;
     };
     for (const Case c : {Case{'W', true}, Case{vk::Up, false}, Case{'K', false}}) {
-        source.Held = {c.held};
+        source.Held = {c.Held};
         input.PollInput();
-        EXPECT_EQ(input.Has(StateUp), c.up) << c.held;
+        EXPECT_EQ(input.Has(StateUp), c.Up) << c.Held;
         source.Held.clear();
         input.PollInput();
     }
@@ -298,9 +298,9 @@ TEST(PlayerKeys, AReboundSteeringKeySteersAndTheDefaultNoLonger) {
 
 TEST(PlayerKeys, KeyPressesReachTheGameAsTheBindingsSay) {
     struct Case {
-        std::uint16_t pressed;
-        std::optional<std::uint16_t> game;
-        std::optional<Action> program;
+        std::uint16_t Pressed;
+        std::optional<std::uint16_t> Game;
+        std::optional<Action> Program;
     };
     // Today's keys: every key the game knows passes as it is, the program's own stay out.
     const KeyPressMap defaults(DefaultBindings());
@@ -330,9 +330,9 @@ TEST(PlayerKeys, KeyPressesReachTheGameAsTheBindingsSay) {
     for (const auto& [map, cases] : {std::pair{&defaults, std::span<const Case>(today)},
                                      std::pair{&moved, std::span<const Case>(rebound)}})
         for (const Case& c : cases) {
-            const KeyPress p = map->Translate(c.pressed);
-            EXPECT_EQ(p.GameKey, c.game) << std::hex << c.pressed;
-            EXPECT_EQ(p.Program, c.program) << std::hex << c.pressed;
+            const KeyPress p = map->Translate(c.Pressed);
+            EXPECT_EQ(p.GameKey, c.Game) << std::hex << c.Pressed;
+            EXPECT_EQ(p.Program, c.Program) << std::hex << c.Pressed;
         }
 }
 

@@ -11,6 +11,8 @@
 
 #include "app/session.h"
 #include "platform/error.h"
+#include "support/error_message.h"
+#include "support/flight.h"
 #include "support/headless_game.h"
 #include "support/json.h"
 
@@ -19,10 +21,10 @@ namespace {
 
 // The kinds of sprite in the order of creation: ids first..last.
 struct SpriteKind {
-    int first, last;
-    const char* cls;
-    const char* picture;
-    int z;
+    int First, Last;
+    const char* Cls;
+    const char* Picture;
+    int Z;
 };
 constexpr SpriteKind kKinds[] = {
     {0, 0, "TBackgroundSprite", "texture", -3}, {1, 1, "TPozadiSprite", "pozadi_menu", 6},
@@ -75,11 +77,11 @@ TEST(StartUp, StateHasItsStartValues) {
     EXPECT_EQ(s.CrashMessage, 0);
     EXPECT_EQ(s.SmokeFrame, 0);
     // The client size of 800 x 600, which the surface follows.
-    EXPECT_EQ(g.formek.DXDraw.SurfaceWidth(), 800);
-    EXPECT_EQ(g.formek.DXDraw.SurfaceHeight(), 600);
-    EXPECT_EQ(g.formek.Game.ClientWidth, 800);
+    EXPECT_EQ(g.Formek.DXDraw.SurfaceWidth(), 800);
+    EXPECT_EQ(g.Formek.DXDraw.SurfaceHeight(), 600);
+    EXPECT_EQ(g.Formek.Game.ClientWidth, 800);
     // No sound is started.
-    EXPECT_TRUE(g.sounds.empty());
+    EXPECT_TRUE(g.Sounds.empty());
 }
 
 // Start-up as the program runs it: a script of one tick on the main menu, read back from the
@@ -87,45 +89,45 @@ TEST(StartUp, StateHasItsStartValues) {
 // start places.
 TEST(StartUp, TheFirstTickShowsAllSpritesInTheirOrder) {
     const ScriptRun run = RunScript("start-trace", "seed 42\ntick 1\n");
-    ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.trace.size(), 2u);
-    const Json tick = ParseJson(run.trace[0]);
+    ASSERT_EQ(run.Status, 0);
+    ASSERT_EQ(run.Trace.size(), 2u);
+    const Json tick = ParseJson(run.Trace[0]);
     const Json& sprites = tick["sprites"];
-    ASSERT_EQ(sprites.size(), 26u);
+    ASSERT_EQ(sprites.Size(), 26u);
     for (const SpriteKind& kind : kKinds) {
-        const auto [w, h] = PatternSize(kind.picture);
-        for (int id = kind.first; id <= kind.last; ++id) {
+        const auto [w, h] = PatternSize(kind.Picture);
+        for (int id = kind.First; id <= kind.Last; ++id) {
             SCOPED_TRACE("sprite " + std::to_string(id));
             const Json& sp = sprites[static_cast<std::size_t>(id)];
-            EXPECT_EQ(sp["id"].i(), id);
-            EXPECT_EQ(sp["class"].str(), kind.cls);
-            EXPECT_EQ(sp["picture"].str(), kind.picture);
-            EXPECT_EQ(sp["z"].i(), kind.z);
-            EXPECT_FALSE(sp["dead"].b());
-            const double x = sp["x"].num(), y = sp["y"].num();
-            if (kind.cls == std::string("TStromSprite")) {
+            EXPECT_EQ(sp["id"].Int(), id);
+            EXPECT_EQ(sp["class"].Text(), kind.Cls);
+            EXPECT_EQ(sp["picture"].Text(), kind.Picture);
+            EXPECT_EQ(sp["z"].Int(), kind.Z);
+            EXPECT_FALSE(sp["dead"].Bool());
+            const double x = sp["x"].Number(), y = sp["y"].Number();
+            if (kind.Cls == std::string("TStromSprite")) {
                 // Whole numbers, all above the screen, the picture wholly inside the width.
                 EXPECT_EQ(x, std::floor(x));
                 EXPECT_EQ(y, std::floor(y));
                 EXPECT_GE(x, 0);
                 EXPECT_LE(x, 800 - w - 1);
-                const bool duck = kind.picture == std::string("kachna");
+                const bool duck = kind.Picture == std::string("kachna");
                 EXPECT_GE(y, duck ? -1800 : -1500);
                 EXPECT_LE(y, duck ? -801 : -501);
             }
             if (id >= 1) {  // an image sprite's box is its picture's pattern size
-                EXPECT_EQ(sp["w"].i(), w);
-                EXPECT_EQ(sp["h"].i(), h);
+                EXPECT_EQ(sp["w"].Int(), w);
+                EXPECT_EQ(sp["h"].Int(), h);
             }
         }
     }
-    EXPECT_EQ(sprites[0]["x"].num(), 0);
-    EXPECT_EQ(sprites[1]["x"].num(), 0);
-    EXPECT_EQ(sprites[1]["y"].num(), 0);
-    EXPECT_EQ(sprites[24]["x"].num(), 427);
-    EXPECT_EQ(sprites[24]["y"].num(), 500);
-    EXPECT_EQ(sprites[25]["x"].num(), 476);  // the plane's place + (49, 21)
-    EXPECT_EQ(sprites[25]["y"].num(), 521);
+    EXPECT_EQ(sprites[0]["x"].Number(), 0);
+    EXPECT_EQ(sprites[1]["x"].Number(), 0);
+    EXPECT_EQ(sprites[1]["y"].Number(), 0);
+    EXPECT_EQ(sprites[24]["x"].Number(), 427);
+    EXPECT_EQ(sprites[24]["y"].Number(), 500);
+    EXPECT_EQ(sprites[25]["x"].Number(), 476);  // the plane's place + (49, 21)
+    EXPECT_EQ(sprites[25]["y"].Number(), 521);
 
     // Bottom to top: the ground; the strom2 trees, then the strom1 trees, each kind with the
     // one created last lowest; the propeller under the plane; the ducks, last created
@@ -137,8 +139,8 @@ TEST(StartUp, TheFirstTickShowsAllSpritesInTheirOrder) {
     for (int id = 23; id >= 19; --id) expected.push_back(id);
     expected.push_back(1);
     std::vector<int> drawOrder;
-    for (std::size_t i = 0; i < tick["draw_order"].size(); ++i)
-        drawOrder.push_back(tick["draw_order"][i].i());
+    for (std::size_t i = 0; i < tick["draw_order"].Size(); ++i)
+        drawOrder.push_back(tick["draw_order"][i].Int());
     EXPECT_EQ(drawOrder, expected);
 }
 
@@ -152,13 +154,13 @@ TEST(StartUp, SpriteSettings) {
     EXPECT_FALSE(ground.Collidable);
     EXPECT_EQ(ground.PictureItem->Name, "texture");
 
-    const TImageSprite& plane = g.Image(24);
+    const TImageSprite& plane = g.Image(kPlane);
     EXPECT_EQ(plane.FrameCount, 0);  // pattern 0 until the crash
     EXPECT_EQ(plane.FrameSpeed, 0);
     EXPECT_FALSE(plane.FrameLooped);
 
-    const TImageSprite& propeller = g.Image(25);
-    EXPECT_EQ(propeller.FrameCount, g.formek.ImageList.FindPicture("vrtule").PatternTotal());
+    const TImageSprite& propeller = g.Image(kPropeller);
+    EXPECT_EQ(propeller.FrameCount, g.Formek.ImageList.FindPicture("vrtule").PatternTotal());
     EXPECT_EQ(propeller.FrameSpeed, 0.02);
     EXPECT_TRUE(propeller.FrameLooped);
     for (int id = 1; id <= 25; ++id) EXPECT_TRUE(g.Sprite(id)->Collidable) << id;
@@ -173,7 +175,7 @@ TEST(StartUp, ObstaclePlacesComeFromTheGeneratorInCreationOrder) {
         RandomGenerator r(seed);
         r(700);
         r(700);
-        for (int id = 2; id <= 23; ++id) {
+        for (int id = kFirstObstacle; id <= kLastObstacle; ++id) {
             const TImageSprite& o = g.Image(id);
             const int w = o.PictureItem->ItemWidth();
             const int yBase = id >= 19 ? -1800 : -1500;
@@ -186,11 +188,11 @@ TEST(StartUp, ObstaclePlacesComeFromTheGeneratorInCreationOrder) {
 // A start that fails stops where it fails: nothing after the failing step is done.
 TEST(StartUp, AFailedStartStopsAtTheFailingStep) {
     struct Case {
-        const char* name;
-        std::function<void(const std::string&)> prepare;
-        const char* error;
-        std::size_t sprites;
-        int screen;  // the start values come after the files
+        const char* Name;
+        std::function<void(const std::string&)> Prepare;
+        const char* Error;
+        std::size_t Sprites;
+        int Screen;  // the start values come after the files
     };
     auto withoutPicture = [](const std::string& name) {
         std::vector<PictureRecord> pictures;
@@ -219,24 +221,19 @@ TEST(StartUp, AFailedStartStopsAtTheFailingStep) {
          "Image 'letadlo' not found", 25, ScreenMainMenu},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string dir = TempDir(std::string("failed-start-") + c.name);
-        c.prepare(dir);
+        SCOPED_TRACE(c.Name);
+        const std::string dir = TempDir(std::string("failed-start-") + c.Name);
+        c.Prepare(dir);
         HeadlessDisplay display;
         HeadlessInput input;
         TFormek formek(display, nullptr, input, 100);
         const auto old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        std::string error;
-        try {
-            formek.FormCreate();
-        } catch (const GameError& e) {
-            error = e.what();
-        }
+        const std::string error = ErrorMessage([&] { formek.FormCreate(); });
         std::filesystem::current_path(old);
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(formek.DXSpriteEngine.Count(), c.sprites);
-        EXPECT_EQ(formek.Game.State.Screen, c.screen);
+        EXPECT_EQ(error, c.Error);
+        EXPECT_EQ(formek.DXSpriteEngine.Count(), c.Sprites);
+        EXPECT_EQ(formek.Game.State.Screen, c.Screen);
     }
 }
 

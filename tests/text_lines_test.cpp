@@ -105,8 +105,8 @@ void Blank(GameState& s) {
 TEST(Glyphs, NumberedByTheFontsCharacterOrder) {
     ASSERT_EQ(Glyphs().size(), 81u);
     struct Case {
-        const char* utf8;
-        int glyph;
+        const char* Utf8;
+        int Glyph;
     };
     // Letters are matched by byte, case and accent included.
     for (const Case& c : std::vector<Case>{
@@ -117,17 +117,17 @@ TEST(Glyphs, NumberedByTheFontsCharacterOrder) {
              {".", -1},  {",", -1}, {":", -1}, {"Ě", -1}, {"Š", -1}, {"Č", -1}, {"Ř", -1},
              {"Ž", -1},  {"Ý", -1}, {"Á", -1}, {"Í", -1}, {"É", -1}, {"Ú", -1}, {"Ů", -1},
              {"\t", -1}, {"'", -1}}) {
-        const Bytes b = ToCp1250(c.utf8);
-        ASSERT_EQ(b.size(), 1u) << c.utf8;
-        EXPECT_EQ(GlyphNumber(b[0]), c.glyph) << c.utf8;
+        const Bytes b = ToCp1250(c.Utf8);
+        ASSERT_EQ(b.size(), 1u) << c.Utf8;
+        EXPECT_EQ(GlyphNumber(b[0]), c.Glyph) << c.Utf8;
     }
 }
 
 TEST(Glyphs, AccentedLettersAreTheirWindows1250Bytes) {
     struct Case {
-        const char* utf8;
-        unsigned char byte;
-        int glyph;
+        const char* Utf8;
+        unsigned char Byte;
+        int Glyph;
     };
     for (const Case& c : std::vector<Case>{{"ě", 0xEC, 53},
                                            {"š", 0x9A, 54},
@@ -140,8 +140,8 @@ TEST(Glyphs, AccentedLettersAreTheirWindows1250Bytes) {
                                            {"é", 0xE9, 61},
                                            {"ú", 0xFA, 63},
                                            {"ů", 0xF9, 64}}) {
-        EXPECT_EQ(ToCp1250(c.utf8), Bytes(1, static_cast<char>(c.byte))) << c.utf8;
-        EXPECT_EQ(GlyphNumber(static_cast<char>(c.byte)), c.glyph) << c.utf8;
+        EXPECT_EQ(ToCp1250(c.Utf8), Bytes(1, static_cast<char>(c.Byte))) << c.Utf8;
+        EXPECT_EQ(GlyphNumber(static_cast<char>(c.Byte)), c.Glyph) << c.Utf8;
     }
     EXPECT_EQ(GlyphNumber('\0'), -1);
     EXPECT_EQ(GlyphNumber(static_cast<char>(0xFF)), -1);
@@ -149,8 +149,8 @@ TEST(Glyphs, AccentedLettersAreTheirWindows1250Bytes) {
 
 TEST(TextCells, EachCharacterHasItsCellAndAMissingGlyphLeavesItEmpty) {
     struct Case {
-        const char* text;
-        const char* shown;  // one more cell than the text: nothing stands after it
+        const char* Text;
+        const char* Shown;  // one more cell than the text: nothing stands after it
     };
     for (const Case& c :
          std::vector<Case>{{"Orvanel - 2003", "Orvanel _ 2003_"},
@@ -163,14 +163,14 @@ TEST(TextCells, EachCharacterHasItsCellAndAMissingGlyphLeavesItEmpty) {
                            {"", "_"}}) {
         TextSurface t;
         Blank(t.S());
-        t.S().TextLine1 = ToCp1250(c.text);
+        t.S().TextLine1 = ToCp1250(c.Text);
         t.S().TextX1 = 48;  // at rest: the first cell starts 20 right of the origin
         t.Frames(1);
-        const int cells = static_cast<int>(ToCp1250(c.shown).size());
-        EXPECT_EQ(t.Cells(68, 50, cells), ToCp1250(c.shown)) << c.text;
-        EXPECT_EQ(t.Cells(68 + kCell - 1, 79, cells), ToCp1250(c.shown))
-            << c.text;  // each cell's far corner
-        EXPECT_EQ(t.At(67, 50), kEmpty) << c.text;
+        const int cells = static_cast<int>(ToCp1250(c.Shown).size());
+        EXPECT_EQ(t.Cells(68, 50, cells), ToCp1250(c.Shown)) << c.Text;
+        EXPECT_EQ(t.Cells(68 + kCell - 1, 79, cells), ToCp1250(c.Shown))
+            << c.Text;  // each cell's far corner
+        EXPECT_EQ(t.At(67, 50), kEmpty) << c.Text;
     }
 }
 
@@ -187,10 +187,10 @@ TEST(TextCells, ASpaceWithoutItsPatternDrawsNothingButAdvances) {
 
 TEST(TextCells, EachLineAtItsRowOnAnySurface) {
     struct Case {
-        int w, h;
+        int W, H;
     };
     for (const Case& c : std::vector<Case>{{800, 600}, {640, 400}}) {
-        TextSurface t(c.w, c.h);
+        TextSurface t(c.W, c.H);
         GameState& s = t.S();
         s.TextLine1 = "a";
         s.TextLine2 = "b";
@@ -199,30 +199,30 @@ TEST(TextCells, EachLineAtItsRowOnAnySurface) {
         s.TextX1 = 48;
         s.TextX2 = 50;
         s.TextX3 = 48;
-        s.TextX4 = c.w - 70;  // line 4 at rest for one character
+        s.TextX4 = c.W - 70;  // line 4 at rest for one character
         s.MenuCursor = 0;
         t.Frames(1);
         const struct {
             int x, top;
             char shown;
-        } lines[] = {{68, 50, 'a'}, {70, 100, 'b'}, {68, 150, 'c'}, {c.w - 50, c.h - 50, 'd'}};
+        } lines[] = {{68, 50, 'a'}, {70, 100, 'b'}, {68, 150, 'c'}, {c.W - 50, c.H - 50, 'd'}};
         for (const auto& l : lines) {
-            EXPECT_EQ(t.Cells(l.x, l.top, 1), Bytes(1, l.shown)) << c.w << "x" << c.h;
-            EXPECT_EQ(t.Cells(l.x, l.top - 1, 1), "_") << c.w << "x" << c.h << " " << l.shown;
-            EXPECT_EQ(t.Cells(l.x - 1, l.top, 1), "_") << c.w << "x" << c.h << " " << l.shown;
+            EXPECT_EQ(t.Cells(l.x, l.top, 1), Bytes(1, l.shown)) << c.W << "x" << c.H;
+            EXPECT_EQ(t.Cells(l.x, l.top - 1, 1), "_") << c.W << "x" << c.H << " " << l.shown;
+            EXPECT_EQ(t.Cells(l.x - 1, l.top, 1), "_") << c.W << "x" << c.H << " " << l.shown;
         }
-        EXPECT_EQ(s.TextX4, c.w - 70);  // at rest
+        EXPECT_EQ(s.TextX4, c.W - 70);  // at rest
     }
 }
 
 TEST(TextCells, OnlyACellsLeftEdgeIsTestedAndOnlyAgainstTheRightEdge) {
     struct Case {
-        const char* what;
-        int line;
-        const char* text;
-        int origin;
-        int x;
-        char shown;  // '_' for nothing
+        const char* What;
+        int Line;
+        const char* Text;
+        int Origin;
+        int X;
+        char Shown;  // '_' for nothing
     };
     const char* forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
     for (const Case& c : std::vector<Case>{
@@ -236,19 +236,19 @@ TEST(TextCells, OnlyACellsLeftEdgeIsTestedAndOnlyAgainstTheRightEdge) {
          }) {
         TextSurface t;
         Blank(t.S());
-        (c.line == 1 ? t.S().TextLine1 : t.S().TextLine4) = c.text;
-        (c.line == 1 ? t.S().TextX1 : t.S().TextX4) = c.origin;
+        (c.Line == 1 ? t.S().TextLine1 : t.S().TextLine4) = c.Text;
+        (c.Line == 1 ? t.S().TextX1 : t.S().TextX4) = c.Origin;
         t.Frames(1);
-        EXPECT_EQ(t.Cells(c.x, c.line == 1 ? 50 : 550, 1), Bytes(1, c.shown)) << c.what;
+        EXPECT_EQ(t.Cells(c.X, c.Line == 1 ? 50 : 550, 1), Bytes(1, c.Shown)) << c.What;
     }
 }
 
 TEST(TextSlide, OriginsMoveInEveryFrameTowardsTheirRestingPlaces) {
     struct Case {
-        const char* what;
-        int line;
-        const char* text;
-        int start, frames, expected;
+        const char* What;
+        int Line;
+        const char* Text;
+        int Start, Frames, Expected;
     };
     for (const Case& c : std::vector<Case>{
              {"line 1 slides by 4", 1, "Ne", 800, 1, 796},
@@ -265,11 +265,11 @@ TEST(TextSlide, OriginsMoveInEveryFrameTowardsTheirRestingPlaces) {
          }) {
         TextSurface t;
         Blank(t.S());
-        std::int32_t& origin = c.line == 1 ? t.S().TextX1 : t.S().TextX4;
-        (c.line == 1 ? t.S().TextLine1 : t.S().TextLine4) = c.text;
-        origin = c.start;
-        t.Frames(c.frames);
-        EXPECT_EQ(origin, c.expected) << c.what;
+        std::int32_t& origin = c.Line == 1 ? t.S().TextX1 : t.S().TextX4;
+        (c.Line == 1 ? t.S().TextLine1 : t.S().TextLine4) = c.Text;
+        origin = c.Start;
+        t.Frames(c.Frames);
+        EXPECT_EQ(origin, c.Expected) << c.What;
     }
 }
 
@@ -290,9 +290,9 @@ TEST(TextSlide, TheFirstCharacterAfterAStaggeredStartEntersInTheSeventhFrame) {
 
 TEST(MenuCursor, StandsFromTheOriginsAfterThisFramesMotion) {
     struct Case {
-        int cursor, frames;
-        int x, y;    // the cursor's top-left corner
-        int glyphX;  // where the highlighted line's first glyph is drawn in the same frame
+        int Cursor, Frames;
+        int X, Y;    // the cursor's top-left corner
+        int GlyphX;  // where the highlighted line's first glyph is drawn in the same frame
     };
     for (const Case& c : std::vector<Case>{
              // while sliding the cursor runs 4 pixels ahead of the glyphs: 44 left of the first
@@ -308,32 +308,32 @@ TEST(MenuCursor, StandsFromTheOriginsAfterThisFramesMotion) {
          }) {
         TextSurface t;
         SetMainMenuFirst(t.game);
-        t.S().MenuCursor = c.cursor;
-        t.Frames(c.frames);
+        t.S().MenuCursor = c.Cursor;
+        t.Frames(c.Frames);
         const std::string at =
-            "cursor " + std::to_string(c.cursor) + " frame " + std::to_string(c.frames);
-        EXPECT_EQ(t.At(c.x, c.y), kCursor) << at;
-        EXPECT_NE(t.At(c.x - 1, c.y), kCursor) << at;
-        EXPECT_NE(t.At(c.x, c.y - 1), kCursor) << at;
+            "cursor " + std::to_string(c.Cursor) + " frame " + std::to_string(c.Frames);
+        EXPECT_EQ(t.At(c.X, c.Y), kCursor) << at;
+        EXPECT_NE(t.At(c.X - 1, c.Y), kCursor) << at;
+        EXPECT_NE(t.At(c.X, c.Y - 1), kCursor) << at;
         EXPECT_EQ(t.CursorPixels(), 64) << at;  // one 8 x 8 cursor and no other
-        EXPECT_EQ(t.FirstGlyphX(c.y), c.glyphX) << at;
+        EXPECT_EQ(t.FirstGlyphX(c.Y), c.GlyphX) << at;
     }
 }
 
 TEST(MenuCursor, NoneIsSeenAtZeroAndNoneIsDrawnOutsideTheMenuLines) {
     struct Case {
-        int cursor, size, pixels;
+        int Cursor, Size, Pixels;
     };
     // At 0 the cursor is drawn wholly outside the surface, at (-200, -200); only a cursor
     // picture larger than 200 pixels shows a corner of it. Other values draw none at all.
     for (const Case& c :
          std::vector<Case>{{0, 8, 0}, {0, 250, 50 * 50}, {4, 250, 0}, {-1, 250, 0}}) {
-        TextSurface t(800, 600, 81, c.size);
+        TextSurface t(800, 600, 81, c.Size);
         SetMainMenuFirst(t.game);
-        t.S().MenuCursor = c.cursor;
+        t.S().MenuCursor = c.Cursor;
         t.Frames(210);
-        EXPECT_EQ(t.CursorPixels(), c.pixels) << c.cursor << " " << c.size;
-        if (c.pixels) {
+        EXPECT_EQ(t.CursorPixels(), c.Pixels) << c.Cursor << " " << c.Size;
+        if (c.Pixels) {
             EXPECT_EQ(t.At(49, 49), kCursor);
         }
     }
@@ -341,13 +341,13 @@ TEST(MenuCursor, NoneIsSeenAtZeroAndNoneIsDrawnOutsideTheMenuLines) {
 
 TEST(TextSets, EachSetsItsLinesOriginsAndCursor) {
     struct Case {
-        const char* name;
-        std::function<void(GameContext&)> set;
-        int w = 800;
-        std::int32_t level = 1, mode = ModeMission, crash = 0;
-        std::vector<const char*> lines;
-        std::vector<std::int32_t> origins;
-        std::int32_t cursor;
+        const char* Name;
+        std::function<void(GameContext&)> Set;
+        int W = 800;
+        std::int32_t Level = 1, Mode = ModeMission, Crash = 0;
+        std::vector<const char*> Lines;
+        std::vector<std::int32_t> Origins;
+        std::int32_t Cursor;
     };
     // Before each set the lines read "q1" to "q4", the origins 111 to 444 and the cursor 2,
     // so that whatever a set leaves alone shows.
@@ -508,7 +508,7 @@ TEST(TextSets, EachSetsItsLinesOriginsAndCursor) {
          0},
     };
     for (const Case& c : cases) {
-        TextSurface t(c.w, 600);
+        TextSurface t(c.W, 600);
         GameState& s = t.S();
         s.TextLine1 = "q1";
         s.TextLine2 = "q2";
@@ -519,30 +519,30 @@ TEST(TextSets, EachSetsItsLinesOriginsAndCursor) {
         s.TextX3 = 333;
         s.TextX4 = 444;
         s.MenuCursor = 2;
-        s.Level = c.level;
-        s.GameMode = c.mode;
-        s.CrashMessage = c.crash;
-        c.set(t.game);
-        EXPECT_EQ(FromCp1250(s.TextLine1), c.lines[0]) << c.name;
-        EXPECT_EQ(FromCp1250(s.TextLine2), c.lines[1]) << c.name;
-        EXPECT_EQ(FromCp1250(s.TextLine3), c.lines[2]) << c.name;
-        EXPECT_EQ(FromCp1250(s.TextLine4), c.lines[3]) << c.name;
-        EXPECT_EQ((std::vector<std::int32_t>{s.TextX1, s.TextX2, s.TextX3, s.TextX4}), c.origins)
-            << c.name;
-        EXPECT_EQ(s.MenuCursor, c.cursor) << c.name;
-        EXPECT_EQ(s.Level, c.level) << c.name;
+        s.Level = c.Level;
+        s.GameMode = c.Mode;
+        s.CrashMessage = c.Crash;
+        c.Set(t.game);
+        EXPECT_EQ(FromCp1250(s.TextLine1), c.Lines[0]) << c.Name;
+        EXPECT_EQ(FromCp1250(s.TextLine2), c.Lines[1]) << c.Name;
+        EXPECT_EQ(FromCp1250(s.TextLine3), c.Lines[2]) << c.Name;
+        EXPECT_EQ(FromCp1250(s.TextLine4), c.Lines[3]) << c.Name;
+        EXPECT_EQ((std::vector<std::int32_t>{s.TextX1, s.TextX2, s.TextX3, s.TextX4}), c.Origins)
+            << c.Name;
+        EXPECT_EQ(s.MenuCursor, c.Cursor) << c.Name;
+        EXPECT_EQ(s.Level, c.Level) << c.Name;
     }
 }
 
 TEST(TextSlide, MenuLinesComeToRestOnTheirFramesInARun) {
     struct Rest {
-        const char* origin;
-        int value, frame;  // the resting value and the first frame that reaches it
+        const char* Origin;
+        int Value, Frame;  // the resting value and the first frame that reaches it
     };
     struct Case {
-        const char* what;
-        const char* keys;  // pressed before the frames are counted
-        std::vector<Rest> rests;
+        const char* What;
+        const char* Keys;  // pressed before the frames are counted
+        std::vector<Rest> Rests;
     };
     for (const Case& c : std::vector<Case>{
              {"main menu, first",
@@ -559,20 +559,20 @@ TEST(TextSlide, MenuLinesComeToRestOnTheirFramesInARun) {
                {"TextX3", 48, 203},
                {"TextX4", 472, 188}}},
          }) {
-        const ScriptRun run = RunScript("text-rest", std::string(c.keys) + "tick 220\n");
-        ASSERT_EQ(run.status, 0) << c.what;
+        const ScriptRun run = RunScript("text-rest", std::string(c.Keys) + "tick 220\n");
+        ASSERT_EQ(run.Status, 0) << c.What;
         std::vector<Json> ticks;
-        for (const std::string& line : run.trace) {
+        for (const std::string& line : run.Trace) {
             Json j = ParseJson(line);
-            if (j["event"].str() == "tick") ticks.push_back(std::move(j));
+            if (j["event"].Text() == "tick") ticks.push_back(std::move(j));
         }
-        ASSERT_EQ(ticks.size(), 220u) << c.what;
-        for (const Rest& r : c.rests) {
+        ASSERT_EQ(ticks.size(), 220u) << c.What;
+        for (const Rest& r : c.Rests) {
             int first = 0;
             for (std::size_t i = 0; i < ticks.size() && !first; ++i)
-                if (ticks[i][r.origin].i() == r.value) first = static_cast<int>(i) + 1;
-            EXPECT_EQ(first, r.frame) << c.what << " " << r.origin;
-            EXPECT_EQ(ticks.back()[r.origin].i(), r.value) << c.what << " " << r.origin;
+                if (ticks[i][r.Origin].Int() == r.Value) first = static_cast<int>(i) + 1;
+            EXPECT_EQ(first, r.Frame) << c.What << " " << r.Origin;
+            EXPECT_EQ(ticks.back()[r.Origin].Int(), r.Value) << c.What << " " << r.Origin;
         }
     }
 }

@@ -15,25 +15,25 @@ using namespace brizolan;
 namespace {
 
 struct Scene {
-    HeadlessDisplay display;
-    HeadlessAudio audio;
-    HeadlessInput input;
-    TFormek formek{display, &audio, input, 100};
+    HeadlessDisplay Display;
+    HeadlessAudio Audio;
+    HeadlessInput Input;
+    TFormek Formek{Display, &Audio, Input, 100};
 
     explicit Scene(std::uint32_t seed) {
-        formek.Seed = seed;
-        formek.FormCreate();
-        formek.DXDraw.Initialize();
+        Formek.Seed = seed;
+        Formek.FormCreate();
+        Formek.DXDraw.Initialize();
     }
-    GameState& S() { return formek.Game.State; }
+    GameState& S() { return Formek.Game.State; }
     void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) formek.DXTimerTimer(10);
+        for (int i = 0; i < n; ++i) Formek.DXTimerTimer(10);
     }
-    void Key(std::uint16_t k) { formek.FormKeyDown(k); }
+    void Key(std::uint16_t k) { Formek.FormKeyDown(k); }
     TSprite& Sprite(int id) {
-        for (std::size_t i = 0; i < formek.DXSpriteEngine.Count(); ++i)
-            if (formek.DXSpriteEngine.MoveOrder(i).Id() == id)
-                return formek.DXSpriteEngine.MoveOrder(i);
+        for (std::size_t i = 0; i < Formek.DXSpriteEngine.Count(); ++i)
+            if (Formek.DXSpriteEngine.MoveOrder(i).Id() == id)
+                return Formek.DXSpriteEngine.MoveOrder(i);
         throw std::runtime_error("no sprite " + std::to_string(id));
     }
     void Place(int id, double x, double y) {
@@ -42,9 +42,9 @@ struct Scene {
     }
     void Save(const std::filesystem::path& file) {
         StoredPicture p;
-        p.Width = display.LastFrame->Width();
-        p.Height = display.LastFrame->Height();
-        for (Pixel px : display.LastFrame->Pixels()) p.Rgb.push_back(ToRgb(px));
+        p.Width = Display.LastFrame->Width();
+        p.Height = Display.LastFrame->Height();
+        for (Pixel px : Display.LastFrame->Pixels()) p.Rgb.push_back(ToRgb(px));
         WriteFileBytes(file.string(), EncodePng(p));
         std::cout << file.string() << "\n";
     }

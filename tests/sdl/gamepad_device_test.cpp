@@ -117,9 +117,9 @@ TEST_F(SdlDevices, GameControllerButtonsAreMenuKeysAndItsStickAndDpadSteer) {
 
     // The stick counts from half way out (the dead zone), the D-pad as the stick at its end.
     struct Case {
-        int x, y;
-        std::optional<SDL_GameControllerButton> dpad;
-        InputStates expected;
+        int X, Y;
+        std::optional<SDL_GameControllerButton> Dpad;
+        InputStates Expected;
     };
     const Case cases[] = {
         {0, 0, {}, {}},
@@ -135,12 +135,12 @@ TEST_F(SdlDevices, GameControllerButtonsAreMenuKeysAndItsStickAndDpadSteer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << c.x << "," << c.y << " D-pad " << (c.dpad ? *c.dpad : -1));
-        pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, c.x);
-        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, c.y);
-        if (c.dpad) pad.Button(*c.dpad, true);
-        EXPECT_EQ(States(), c.expected);
-        if (c.dpad) pad.Button(*c.dpad, false);
+                     << c.X << "," << c.Y << " D-pad " << (c.Dpad ? *c.Dpad : -1));
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, c.X);
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, c.Y);
+        if (c.Dpad) pad.Button(*c.Dpad, true);
+        EXPECT_EQ(States(), c.Expected);
+        if (c.Dpad) pad.Button(*c.Dpad, false);
     }
     // The right stick steers nothing.
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
@@ -182,9 +182,9 @@ TEST_F(SdlDevices, JoystickWithoutALayoutSteersWithItsAxesAndHat) {
     Keys();
 
     struct Case {
-        int x, y;
-        Uint8 hat;
-        InputStates expected;
+        int X, Y;
+        Uint8 Hat;
+        InputStates Expected;
     };
     const Case cases[] = {
         {-32768, 0, SDL_HAT_CENTERED, Only({StateLeft})},
@@ -193,10 +193,10 @@ TEST_F(SdlDevices, JoystickWithoutALayoutSteersWithItsAxesAndHat) {
         {0, 0, SDL_HAT_RIGHTUP, Only({StateRight, StateUp})},
     };
     for (const Case& c : cases) {
-        stick.Axis(0, c.x);
-        stick.Axis(1, c.y);
-        stick.Hat(c.hat);
-        EXPECT_EQ(States(), c.expected) << c.x << "," << c.y << " hat " << int{c.hat};
+        stick.Axis(0, c.X);
+        stick.Axis(1, c.Y);
+        stick.Hat(c.Hat);
+        EXPECT_EQ(States(), c.Expected) << c.X << "," << c.Y << " hat " << int{c.Hat};
     }
 }
 

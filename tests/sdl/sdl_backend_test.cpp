@@ -25,9 +25,9 @@ namespace {
 
 TEST(SdlScaling, PictureIsFittedAndCentred) {
     struct Case {
-        int outW, outH;
-        bool integer;
-        Rect expected;
+        int OutW, OutH;
+        bool Integer;
+        Rect Expected;
     };
     const Case cases[] = {
         {800, 600, false, {0, 0, 800, 600}},
@@ -41,8 +41,8 @@ TEST(SdlScaling, PictureIsFittedAndCentred) {
         {0, 0, false, {}},                           // a minimised window
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LetterboxRect(c.outW, c.outH, 800, 600, c.integer), c.expected)
-            << c.outW << "x" << c.outH << (c.integer ? " integer" : "");
+        EXPECT_EQ(LetterboxRect(c.OutW, c.OutH, 800, 600, c.Integer), c.Expected)
+            << c.OutW << "x" << c.OutH << (c.Integer ? " integer" : "");
 }
 
 TEST(SdlScaling, FilterIsNearestOnlyForWholeScales) {
@@ -51,9 +51,9 @@ TEST(SdlScaling, FilterIsNearestOnlyForWholeScales) {
     linear.Filter = ScaleFilter::Linear;
     nearest.Filter = ScaleFilter::Nearest;
     struct Case {
-        const DisplayOptions& options;
-        Rect dest;
-        ScaleFilter expected;
+        const DisplayOptions& Options;
+        Rect Dest;
+        ScaleFilter Expected;
     };
     const Case cases[] = {
         {automatic, {0, 0, 800, 600}, ScaleFilter::Nearest},
@@ -65,8 +65,8 @@ TEST(SdlScaling, FilterIsNearestOnlyForWholeScales) {
         {nearest, {240, 0, 1680, 1080}, ScaleFilter::Nearest},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseFilter(c.options, c.dest, 800, 600), c.expected)
-            << c.dest.Width() << "x" << c.dest.Height();
+        EXPECT_EQ(ChooseFilter(c.Options, c.Dest, 800, 600), c.Expected)
+            << c.Dest.Width() << "x" << c.Dest.Height();
 }
 
 // --- The mixer ------------------------------------------------------------------------
@@ -98,8 +98,8 @@ std::vector<int> Lefts(const std::vector<std::pair<int, int>>& frames) {
 
 TEST(SdlMixer, PanAndVolumeGains) {
     struct Case {
-        int pan, volume;
-        float left, right;
+        int Pan, Volume;
+        float Left, Right;
     };
     const Case cases[] = {
         {0, 0, 1.0f, 1.0f},       {2000, 0, 0.1f, 1.0f},      // right: the left side 20 dB down
@@ -109,16 +109,16 @@ TEST(SdlMixer, PanAndVolumeGains) {
         {20000, 500, 0.0f, 1.0f},                             // out of range: clamped
     };
     for (const Case& c : cases) {
-        const StereoGains g = PanGains(c.pan);
-        const float v = VolumeGain(c.volume);
-        EXPECT_NEAR(g.Left * v, c.left, 0.001f) << "pan " << c.pan << " volume " << c.volume;
-        EXPECT_NEAR(g.Right * v, c.right, 0.001f) << "pan " << c.pan << " volume " << c.volume;
+        const StereoGains g = PanGains(c.Pan);
+        const float v = VolumeGain(c.Volume);
+        EXPECT_NEAR(g.Left * v, c.Left, 0.001f) << "pan " << c.Pan << " volume " << c.Volume;
+        EXPECT_NEAR(g.Right * v, c.Right, 0.001f) << "pan " << c.Pan << " volume " << c.Volume;
     }
 }
 
 TEST(SdlMixer, OneShotPlaysForItsLengthAtItsRate) {
     struct Case {
-        int waveRate, frequency, waveFrames, outputRate, expectedFrames;
+        int WaveRate, Frequency, WaveFrames, OutputRate, ExpectedFrames;
     };
     const Case cases[] = {
         {44100, 0, 100, 44100, 100},
@@ -128,14 +128,14 @@ TEST(SdlMixer, OneShotPlaysForItsLengthAtItsRate) {
         {48000, 0, 96, 44100, 89},  // 88.2 output frames: the part-frame still sounds
     };
     for (const Case& c : cases) {
-        Mixer mixer(c.outputRate, Exact(c.outputRate));
+        Mixer mixer(c.OutputRate, Exact(c.OutputRate));
         const int voice = mixer.AddVoice(
-            mixer.AddWave(MakeWave(c.waveRate, 1, std::vector<std::int16_t>(c.waveFrames, 10000))));
-        mixer.Play(voice, false, c.frequency, 0, 0);
+            mixer.AddWave(MakeWave(c.WaveRate, 1, std::vector<std::int16_t>(c.WaveFrames, 10000))));
+        mixer.Play(voice, false, c.Frequency, 0, 0);
         int sounding = 0;
-        for (auto [l, r] : MixFrames(mixer, c.expectedFrames + 50))
+        for (auto [l, r] : MixFrames(mixer, c.ExpectedFrames + 50))
             sounding += l == 10000 && r == 10000;
-        EXPECT_EQ(sounding, c.expectedFrames) << c.waveRate << " Hz at " << c.frequency;
+        EXPECT_EQ(sounding, c.ExpectedFrames) << c.WaveRate << " Hz at " << c.Frequency;
         EXPECT_FALSE(mixer.Playing(voice));
     }
 }
@@ -161,10 +161,10 @@ TEST(SdlMixer, LoopWrapsWithoutAGap) {
 
 TEST(SdlMixer, ChannelsPanAndVolumeReachTheOutput) {
     struct Case {
-        int channels;
-        std::vector<std::int16_t> frame;
-        int pan, volume;
-        std::pair<int, int> expected;
+        int Channels;
+        std::vector<std::int16_t> Frame;
+        int Pan, Volume;
+        std::pair<int, int> Expected;
     };
     const Case cases[] = {
         {1, {10000}, 0, 0, {10000, 10000}},       // mono feeds both sides
@@ -174,10 +174,10 @@ TEST(SdlMixer, ChannelsPanAndVolumeReachTheOutput) {
     };
     for (const Case& c : cases) {
         Mixer mixer(44100, Exact(44100));
-        const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, c.channels, c.frame)));
-        mixer.Play(voice, false, 0, c.pan, c.volume);
-        EXPECT_EQ(MixFrames(mixer, 1).front(), c.expected)
-            << "pan " << c.pan << " volume " << c.volume;
+        const int voice = mixer.AddVoice(mixer.AddWave(MakeWave(44100, c.Channels, c.Frame)));
+        mixer.Play(voice, false, 0, c.Pan, c.Volume);
+        EXPECT_EQ(MixFrames(mixer, 1).front(), c.Expected)
+            << "pan " << c.Pan << " volume " << c.Volume;
     }
 }
 
@@ -224,9 +224,9 @@ TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
         return MixFrames(mixer, 1).front();
     };
     struct Case {
-        int percent;
-        bool mute;
-        std::pair<int, int> expected;
+        int Percent;
+        bool Mute;
+        std::pair<int, int> Expected;
     };
     const Case cases[] = {
         {50, false, {10000, -10000}},  // a quarter of the amplitude: 40000 / 4
@@ -234,7 +234,7 @@ TEST(SdlMixer, ThePlayersVolumeAndMuteScaleTheOutput) {
         {100, false, mix(std::nullopt)},  // the mix as the game made it, bent by the limiter
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mix(std::pair{c.percent, c.mute}), c.expected) << c.percent << " mute " << c.mute;
+        EXPECT_EQ(mix(std::pair{c.Percent, c.Mute}), c.Expected) << c.Percent << " mute " << c.Mute;
 }
 
 TEST(SdlMixer, PlayRestartsStopSilencesResetDropsAll) {
@@ -332,8 +332,8 @@ TEST(SdlGamepad, AxesAndDpadInTheJoystickRange) {
         EXPECT_EQ(ScaleAxis(static_cast<std::int16_t>(raw)), scaled) << raw;
 
     struct Case {
-        Dpad pad;
-        int x, y;
+        Dpad Pad;
+        int X, Y;
     };
     const Case cases[] = {
         {{}, 300, -200},                // the stick alone
@@ -342,9 +342,9 @@ TEST(SdlGamepad, AxesAndDpadInTheJoystickRange) {
         {{.Up = true, .Down = true}, 300, -200},  // both ways at once cancel
     };
     for (const Case& c : cases) {
-        const JoystickAxes a = WithDpad({300, -200}, c.pad);
-        EXPECT_EQ(a.X, c.x);
-        EXPECT_EQ(a.Y, c.y);
+        const JoystickAxes a = WithDpad({300, -200}, c.Pad);
+        EXPECT_EQ(a.X, c.X);
+        EXPECT_EQ(a.Y, c.Y);
     }
 }
 
@@ -420,6 +420,8 @@ TEST_F(SdlKeys, KeypadAndLayoutCases) {
     EXPECT_EQ(VkForKey(',', placeOfM, true), std::nullopt);
 }
 
+// The renderer can lose the window's textures (its targets or its whole device reset): the
+// display says so once, and Restore makes them again for the next frame.
 TEST_F(SdlDrivers, WindowOpensPresentsAndComesBackWhenLost) {
     auto app = Make();
     DisplayBackend& display = app->Display();
@@ -429,10 +431,24 @@ TEST_F(SdlDrivers, WindowOpensPresentsAndComesBackWhenLost) {
     ClearSurface(surface, ToPixel(0x336699));
     display.Present(surface);
     EXPECT_FALSE(display.Lost());
-    EXPECT_TRUE(display.Restore());
-    display.Present(surface);
+    for (const SDL_EventType reset : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SCOPED_TRACE(reset);
+        AppEvent event;
+        while (app->PollEvent(event)) {
+        }  // the window's own events of its showing
+        SDL_Event e{};
+        e.type = reset;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        EXPECT_FALSE(app->PollEvent(event));  // nothing the game hears of
+        EXPECT_TRUE(display.Lost());
+        EXPECT_FALSE(display.Lost());  // said once
+        EXPECT_TRUE(display.Restore());
+        display.Present(surface);
+        EXPECT_FALSE(display.Lost());
+    }
     display.Open(kSurfaceWidth, kSurfaceHeight);  // a second showing keeps the window
     display.Present(surface);
+    EXPECT_FALSE(display.Lost());
 }
 
 TEST_F(SdlDrivers, WithoutADisplayOpenFailsAndTheErrorGoesToStderr) {

@@ -61,5 +61,10 @@ class InFolder {
 
 // A whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);
+// Writes the text as the whole file.
+void WriteText(const std::string& path, const std::string& text);
+
+// How many times the part stands in the text, overlapping ones counted.
+std::size_t Count(const std::string& text, const std::string& part);
 
 }  // namespace brizolan::testing

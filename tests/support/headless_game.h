@@ -11,6 +11,9 @@
 
 namespace brizolan::testing {
 
+// Every sound call in order: ("play" or "stop", the sound's name).
+using SoundCalls = std::vector<std::pair<std::string, std::string>>;
+
 class HeadlessGame {
   public:
     explicit HeadlessGame(const std::string& name,
@@ -23,7 +26,7 @@ class HeadlessGame {
         for (auto k : keys) Key(k);
     }
 
-    GameState& S() { return formek.Game.State; }
+    GameState& S() { return Formek.Game.State; }
     // The sprite created as number id (0 the ground, 1 the background, 2..23 the obstacles,
     // 24 the plane, 25 the propeller); null once removed.
     TSprite* Sprite(int id);
@@ -32,21 +35,21 @@ class HeadlessGame {
     // Ids in draw order, bottom first.
     std::vector<int> DrawOrder();
 
-    std::string dir;
-    HeadlessDisplay display;
-    HeadlessAudio audio;
-    HeadlessInput input;
-    TFormek formek;
-    std::vector<std::string> errors;
-    std::vector<std::pair<std::string, std::string>> sounds;  // every ("play"|"stop", name)
+    std::string Dir;
+    HeadlessDisplay Display;
+    HeadlessAudio Audio;
+    HeadlessInput Input;
+    TFormek Formek;
+    std::vector<std::string> Errors;
+    SoundCalls Sounds;
 };
 
 // Runs the program in process with --headless on a script and the fixture data; answers the
 // trace lines.
 struct ScriptRun {
-    int status = 0;
-    std::vector<std::string> trace;
-    std::string dir;
+    int Status = 0;
+    std::vector<std::string> Trace;
+    std::string Dir;
 };
 ScriptRun RunScript(const std::string& name, const std::string& script,
                     const std::vector<std::string>& extraArgs = {},

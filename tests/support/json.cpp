@@ -7,81 +7,88 @@ namespace brizolan::testing {
 
 namespace {
 
-struct Parser {
-    const std::string& s;
-    std::size_t i = 0;
+class Parser {
+  public:
+    explicit Parser(const std::string& text) : text_(text) {}
 
     void Space() {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r')) ++i;
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' ||
+                                      text_[at_] == '\t' || text_[at_] == '\r'))
+            ++at_;
     }
     void Expect(char c) {
         Space();
-        if (i >= s.size() || s[i] != c)
+        if (at_ >= text_.size() || text_[at_] != c)
             throw std::runtime_error("JSON: expected " + std::string(1, c));
-        ++i;
+        ++at_;
     }
     std::string String() {
         Expect('"');
         std::string out;
-        while (i < s.size() && s[i] != '"') {
-            if (s[i] == '\\') {
-                ++i;
-                if (s[i] == 'u') {
-                    out += static_cast<char>(std::strtol(s.substr(i + 1, 4).c_str(), nullptr, 16));
-                    i += 5;
+        while (at_ < text_.size() && text_[at_] != '"') {
+            if (text_[at_] == '\\') {
+                ++at_;
+                if (text_[at_] == 'u') {
+                    out += static_cast<char>(
+                        std::strtol(text_.substr(at_ + 1, 4).c_str(), nullptr, 16));
+                    at_ += 5;
                     continue;
                 }
-                out += s[i] == 'n' ? '\n' : s[i];
-                ++i;
+                out += text_[at_] == 'n' ? '\n' : text_[at_];
+                ++at_;
             } else {
-                out += s[i++];
+                out += text_[at_++];
             }
         }
-        ++i;
+        ++at_;
         return out;
     }
     Json Value() {
         Space();
-        const char c = s.at(i);
+        const char c = text_.at(at_);
         if (c == '{') {
-            ++i;
+            ++at_;
             std::map<std::string, Json> m;
             Space();
-            if (s[i] == '}') return ++i, Json{m};
+            if (text_[at_] == '}') return ++at_, Json{m};
             for (;;) {
                 std::string key = String();
                 Expect(':');
                 m[key] = Value();
                 Space();
-                if (s[i++] == '}') return Json{m};
+                if (text_[at_++] == '}') return Json{m};
             }
         }
         if (c == '[') {
-            ++i;
+            ++at_;
             std::vector<Json> a;
             Space();
-            if (s[i] == ']') return ++i, Json{a};
+            if (text_[at_] == ']') return ++at_, Json{a};
             for (;;) {
                 a.push_back(Value());
                 Space();
-                if (s[i++] == ']') return Json{a};
+                if (text_[at_++] == ']') return Json{a};
             }
         }
         if (c == '"') return Json{String()};
-        if (s.compare(i, 4, "true") == 0) return i += 4, Json{true};
-        if (s.compare(i, 5, "false") == 0) return i += 5, Json{false};
-        if (s.compare(i, 4, "null") == 0) return i += 4, Json{nullptr};
+        if (text_.compare(at_, 4, "true") == 0) return at_ += 4, Json{true};
+        if (text_.compare(at_, 5, "false") == 0) return at_ += 5, Json{false};
+        if (text_.compare(at_, 4, "null") == 0) return at_ += 4, Json{nullptr};
         char* end = nullptr;
-        const double d = std::strtod(s.c_str() + i, &end);
-        i = static_cast<std::size_t>(end - s.c_str());
+        const double d = std::strtod(text_.c_str() + at_, &end);
+        at_ = static_cast<std::size_t>(end - text_.c_str());
         return Json{d};
     }
+
+  private:
+    const std::string& text_;
+    std::size_t at_ = 0;
 };
 
 }  // namespace
 
 Json ParseJson(const std::string& text) {
-    Parser p{text};
+    Parser p(text);
     return p.Value();
 }
 

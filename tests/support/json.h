@@ -11,19 +11,19 @@ namespace brizolan::testing {
 struct Json {
     std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>,
                  std::map<std::string, Json>>
-        v;
+        Value;
 
     const Json& operator[](const std::string& key) const {
-        return std::get<std::map<std::string, Json>>(v).at(key);
+        return std::get<std::map<std::string, Json>>(Value).at(key);
     }
-    const Json& operator[](std::size_t i) const { return std::get<std::vector<Json>>(v).at(i); }
-    std::size_t size() const { return std::get<std::vector<Json>>(v).size(); }
-    double num() const { return std::get<double>(v); }
-    int i() const { return static_cast<int>(std::get<double>(v)); }
-    bool b() const { return std::get<bool>(v); }
-    const std::string& str() const { return std::get<std::string>(v); }
-    bool has(const std::string& key) const {
-        return std::get<std::map<std::string, Json>>(v).count(key) > 0;
+    const Json& operator[](std::size_t i) const { return std::get<std::vector<Json>>(Value).at(i); }
+    std::size_t Size() const { return std::get<std::vector<Json>>(Value).size(); }
+    double Number() const { return std::get<double>(Value); }
+    int Int() const { return static_cast<int>(std::get<double>(Value)); }
+    bool Bool() const { return std::get<bool>(Value); }
+    const std::string& Text() const { return std::get<std::string>(Value); }
+    bool Has(const std::string& key) const {
+        return std::get<std::map<std::string, Json>>(Value).count(key) > 0;
     }
 };
 

@@ -14,10 +14,18 @@ start_other_window
 start_game screens --windowed --scale 1 --seed 9
 [ "$(window_size)" = 800x600 ] || fail "the window is $(window_size), not 800x600"
 
-shots=()
+# Each pause's length in milliseconds, from the moment the focus has gone (and the game had
+# half a second to see it) to the moment it is given back; on a loaded machine the shots in
+# between take longer, and so does this.
+shots=() paused_ms=()
 shoot() {
     shots+=("$1")
-    shoot_paused "$work/screens.window-${#shots[@]}.png"
+    lose_focus
+    local from
+    from=$(date +%s%3N)
+    shoot_window "$work/screens.window-${#shots[@]}.png"
+    paused_ms+=($(($(date +%s%3N) - from)))
+    regain_focus
 }
 
 wait_for_state '"Screen":1,"LevelPhase":0'
@@ -69,13 +77,21 @@ for state in Left Down Right Up; do
 done
 
 # While the focus was away no tick ran, and the first tick after it counted only the time
-# since the focus came back, not the whole pause (each pause is over a second).
+# since the focus came back, not the whole pause: had the timer gone on counting from the
+# last tick before the pause, that tick's LagCount would be at least the pause itself. (The
+# timer's own rule, that the first tick after an activation counts from it, is pinned down
+# on the virtual clock in the timer's tests; here the window has to start it.)
 pauses=$(grep -c '^focus lost$' "$record")
 [ "$pauses" = "${#shots[@]}" ] || fail "$pauses lost focuses recorded for ${#shots[@]} pauses"
-awk '/^focus lost$/ { lost = 1; next }
-     lost && /^focus gained$/ { lost = 0; gained = 1; next }
+awk -v paused="${paused_ms[*]}" '
+     BEGIN { split(paused, ms, " ") }
+     /^focus lost$/ { lost = 1; next }
+     lost && /^focus gained$/ { lost = 0; gained = 1; ++n; next }
      lost && /^tick/ { print "a tick without the focus: " $0; bad = 1 }
-     gained && /^tick/ { gained = 0; if ($4 > 500) { print "the first tick after the pause: " $0; bad = 1 } }
+     gained && /^tick/ {
+         gained = 0
+         if ($4 >= ms[n]) { print "the first tick after a pause of " ms[n] " ms: " $0; bad = 1 }
+     }
      END { exit bad }' "$record" >&2 || fail "the ticks around the lost focus"
 
 # What the window showed in each pause is the headless frame at that point of the run,

@@ -29,12 +29,12 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Args {
-    std::string program, dataDir, work = "soak-work";
-    long long ticks = 100000;
-    std::uint64_t seed = 1;
-    long long rssAt = 100000;
-    double closeChance = PlanOptions{}.CloseChance;
-    bool singleRun = false;
+    std::string Program, DataDir, Work = "soak-work";
+    long long Ticks = 100000;
+    std::uint64_t Seed = 1;
+    long long RssAt = 100000;
+    double CloseChance = PlanOptions{}.CloseChance;
+    bool SingleRun = false;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -50,30 +50,30 @@ Args Parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string o = argv[i];
         if (o == "--single-run") {
-            a.singleRun = true;
+            a.SingleRun = true;
             continue;
         }
         if (i + 1 >= argc) Usage(o + " needs a value");
         const std::string v = argv[++i];
         if (o == "--program")
-            a.program = fs::absolute(v).string();
+            a.Program = fs::absolute(v).string();
         else if (o == "--data-dir")
-            a.dataDir = fs::absolute(v).string();
+            a.DataDir = fs::absolute(v).string();
         else if (o == "--work")
-            a.work = v;
+            a.Work = v;
         else if (o == "--ticks")
-            a.ticks = std::stoll(v);
+            a.Ticks = std::stoll(v);
         else if (o == "--seed")
-            a.seed = std::stoull(v);
+            a.Seed = std::stoull(v);
         else if (o == "--rss-at")
-            a.rssAt = std::stoll(v);
+            a.RssAt = std::stoll(v);
         else if (o == "--close-chance")
-            a.closeChance = std::stod(v);
+            a.CloseChance = std::stod(v);
         else
             Usage("unknown option " + o);
     }
-    if (a.program.empty() || a.dataDir.empty()) Usage("--program and --data-dir are needed");
-    a.work = fs::absolute(a.work).string();
+    if (a.Program.empty() || a.DataDir.empty()) Usage("--program and --data-dir are needed");
+    a.Work = fs::absolute(a.Work).string();
     return a;
 }
 
@@ -99,8 +99,8 @@ double Mb(long kb) {
 
 int main(int argc, char** argv) {
     const Args a = Parse(argc, argv);
-    fs::create_directories(a.work);
-    fs::current_path(a.dataDir);  // the plans open the data files by bare name, as the program does
+    fs::create_directories(a.Work);
+    fs::current_path(a.DataDir);  // the plans open the data files by bare name, as the program does
     // Generous: the sanitizer build takes about a millisecond a tick.
     auto timeout = [](long long ticks) { return 120.0 + ticks * 0.02; };
 
@@ -113,16 +113,16 @@ int main(int argc, char** argv) {
     long peakRss = 0;
     bool checkpointDone = false;
 
-    while (total < a.ticks) {
-        const std::uint64_t runSeed = Mix(a.seed, static_cast<std::uint64_t>(runs));
+    while (total < a.Ticks) {
+        const std::uint64_t runSeed = Mix(a.Seed, static_cast<std::uint64_t>(runs));
         PlanOptions o;
         o.GameSeed = static_cast<std::uint32_t>(runSeed);
         o.PlayerSeed = runSeed ^ 0x5EED;
-        o.TickBudget = a.ticks - total;
-        o.CloseChance = a.closeChance;
-        o.NeverClose = a.singleRun;
+        o.TickBudget = a.Ticks - total;
+        o.CloseChance = a.CloseChance;
+        o.NeverClose = a.SingleRun;
         const Plan plan = PlanRun(o);
-        const std::string base = a.work + "/run-" + std::to_string(runs);
+        const std::string base = a.Work + "/run-" + std::to_string(runs);
         std::ofstream(base + ".txt", std::ios::binary) << plan.Script;
         if (plan.Errors) {
             std::cerr << "run " << runs << ": the game reported " << plan.Errors
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
             ++failures;
         }
 
-        const std::vector<std::string> command = {a.program,      "--headless", "--data-dir",
-                                                  a.dataDir,      "--script",   base + ".txt",
+        const std::vector<std::string> command = {a.Program,      "--headless", "--data-dir",
+                                                  a.DataDir,      "--script",   base + ".txt",
                                                   "--screenshot", base + ".png"};
         const RunResult r = Execute(command, base + ".err", timeout(plan.Ticks));
         std::string problem;
@@ -155,13 +155,13 @@ int main(int argc, char** argv) {
 
         // The memory of the longest run at the checkpoint: the same script cut short, with
         // the same work at its end (the screenshot).
-        if (!checkpointDone && plan.Ticks > a.rssAt && a.rssAt > 0) {
+        if (!checkpointDone && plan.Ticks > a.RssAt && a.RssAt > 0) {
             std::vector<std::string> cut = command;
             cut.back() = base + "-checkpoint.png";
-            cut.insert(cut.end(), {"--max-ticks", std::to_string(a.rssAt)});
-            const RunResult c = Execute(cut, base + "-checkpoint.err", timeout(a.rssAt));
+            cut.insert(cut.end(), {"--max-ticks", std::to_string(a.RssAt)});
+            const RunResult c = Execute(cut, base + "-checkpoint.err", timeout(a.RssAt));
             if (c.Status != 0 || !c.Errors.empty()) {
-                std::printf("run %d cut at %lld ticks: FAILED (status %d) %s\n", runs, a.rssAt,
+                std::printf("run %d cut at %lld ticks: FAILED (status %d) %s\n", runs, a.RssAt,
                             c.Status, c.Errors.c_str());
                 ++failures;
             }
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     std::printf("\nRSS of the longest run (%lld ticks): peak %.1f MB, at the end %.1f MB",
                 longestTicks, Mb(longest.PeakRssKb), Mb(longest.LastRssKb));
     if (checkpointDone)
-        std::printf("; cut at %lld ticks: peak %.1f MB, at the end %.1f MB", a.rssAt,
+        std::printf("; cut at %lld ticks: peak %.1f MB, at the end %.1f MB", a.RssAt,
                     Mb(checkpoint.PeakRssKb), Mb(checkpoint.LastRssKb));
     std::printf("; highest peak of all runs %.1f MB\n", Mb(peakRss));
     std::printf("%s\n", failures

@@ -348,10 +348,10 @@ class Player {
         // kRoomWanted), then the room all along it: a gap that need not be squeezed through
         // is left alone.
         struct Outlook {
-            int overlaps = 0, room = 0, roomAll = 0;
+            int Overlaps = 0, Room = 0, RoomAll = 0;
             bool operator<(const Outlook& o) const {
-                if (overlaps != o.overlaps) return overlaps > o.overlaps;
-                return room != o.room ? room < o.room : roomAll < o.roomAll;
+                if (Overlaps != o.Overlaps) return Overlaps > o.Overlaps;
+                return Room != o.Room ? Room < o.Room : RoomAll < o.RoomAll;
             }
         };
         std::vector<Outlook> ahead(kPlaceCount), now(kPlaceCount);
@@ -374,8 +374,8 @@ class Player {
                     Outlook next{kLookAhead + 1, 0, 0};
                     for (int d = -1; d <= 1; ++d)
                         if (p + d >= 0 && p + d < kPlaceCount) next = std::max(next, ahead[p + d]);
-                    best = {best.overlaps + next.overlaps, std::min(best.room, next.room),
-                            best.roomAll + next.roomAll};
+                    best = {best.Overlaps + next.Overlaps, std::min(best.Room, next.Room),
+                            best.RoomAll + next.RoomAll};
                 }
                 now[p] = best;
             }

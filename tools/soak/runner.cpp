@@ -18,8 +18,8 @@ namespace brizolan::soak {
 namespace {
 
 struct Resident {
-    long nowKb = 0;   // VmRSS
-    long peakKb = 0;  // VmHWM
+    long NowKb = 0;   // VmRSS
+    long PeakKb = 0;  // VmHWM
 };
 
 // The resident memory of a running process and its high-water mark so far, from /proc; zeros
@@ -28,8 +28,8 @@ Resident ResidentKb(pid_t pid) {
     Resident r;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) r.nowKb = std::atol(line.c_str() + 6);
-        if (line.rfind("VmHWM:", 0) == 0) r.peakKb = std::atol(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) == 0) r.NowKb = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) r.PeakKb = std::atol(line.c_str() + 6);
     }
     return r;
 }
@@ -64,8 +64,8 @@ RunResult Execute(const std::vector<std::string>& argv, const std::string& error
         const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
         const Resident rss = ResidentKb(pid);
-        if (rss.nowKb) result.LastRssKb = rss.nowKb;
-        sampledPeakKb = std::max(sampledPeakKb, rss.peakKb);
+        if (rss.NowKb) result.LastRssKb = rss.NowKb;
+        sampledPeakKb = std::max(sampledPeakKb, rss.PeakKb);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.TimedOut && elapsed > timeoutSeconds) {
