@@ -24,7 +24,10 @@ if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # and tools, the package tools and checker, and the browser build with the browser that
   # tests it.
   packages+=(clang-format clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick evilwm
-             desktop-file-utils dpkg-dev lintian emscripten libstb-dev node-acorn chromium npm)
+             desktop-file-utils dpkg-dev lintian emscripten libstb-dev node-acorn chromium)
+  # npm for the browser test's driver, unless the machine's Node.js already brings its own
+  # (a Node.js package from outside Debian includes npm and refuses Debian's beside it).
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()
