@@ -82,6 +82,8 @@ ScriptCommand FocusCommand(bool focused) {
     return c;
 }
 
+}  // namespace
+
 // Where the opaque pixels of an obstacle's picture meet those of the plane's, by the
 // obstacle's offset (dx, dy) from the plane: the game's hit test is on pixels, and the
 // pictures are round, so their boxes overlap far more often than they hit. Each offset is
@@ -135,6 +137,8 @@ class HitTable {
     std::vector<char> meet_;
 };
 
+namespace {
+
 class Player {
   public:
     explicit Player(const PlanOptions& o)
@@ -184,7 +188,7 @@ class Player {
         if (dice_.Chance(kStrayKeyChance * span))
             return Press(static_cast<std::uint16_t>(dice_.Between(1, 254)));
         if (auto key = GoalKey(); key && dice_.Chance(kGoalChance)) return Press(*key);
-        if (flying) return Tick(kSteerTicks, Lag(), Steer());
+        if (flying) return Tick(kSteerTicks, Lag(), steering_.Next(formek_));
         Tick(dice_.Between(1, 40), Lag(), RandomHold());
     }
 
@@ -195,7 +199,8 @@ class Player {
         static constexpr std::uint16_t kMixed[] = {vk::Return, vk::Escape, vk::Up, vk::Down};
         for (int n = dice_.Between(3, 40); n > 0 && !formek_.Closed(); --n) {
             Press(kind == 0 ? vk::Return : kind == 1 ? vk::Escape : kMixed[dice_.Between(0, 3)]);
-            if (dice_.Chance(0.3)) Tick(1, Lag(), Flying() ? Steer() : RandomHold());
+            if (dice_.Chance(0.3))
+                Tick(1, Lag(), Flying() ? steering_.Next(formek_) : RandomHold());
         }
     }
 
@@ -284,129 +289,6 @@ class Player {
         return hold;
     }
 
-    // Steering. The plane keeps low (Down held: the bottom edge holds it there) and picks
-    // its way sideways. For every tick ahead and every place it can reach: whether it would
-    // meet a live obstacle there, each taken to fall straight on (a duck's place widened by
-    // its steering), by the pictures' pixels. Then, from the last tick back, the way from
-    // each place that spends fewest ticks on an obstacle, and on it the most room beside the
-    // plane. The move now is the first step of the best way; staying put, else heading for
-    // the middle, where that is a tie.
-    InputStates Steer() const {
-        const GameState& s = S();
-        const TDXSpriteEngine& engine = formek_.DXSpriteEngine;
-        const TSprite* plane = nullptr;
-        for (std::size_t i = 0; i < engine.Count(); ++i)
-            if (dynamic_cast<const TLetadloSprite*>(&engine.MoveOrder(i)))
-                plane = &engine.MoveOrder(i);
-        InputStates hold;
-        hold[StateDown] = true;
-        if (!plane) return hold;
-
-        // blocked[t][i]: the plane at X = 2i + 1 meets an obstacle t ticks from now. The plane
-        // stays at its height (Down held keeps it there once it is at the bottom).
-        std::vector<std::bitset<kPlaceCount>> blocked(kLookAhead + 1);
-        const int planeY = static_cast<int>(std::lround(plane->Y));
-        for (std::size_t i = 0; i < engine.Count(); ++i) {
-            const auto* o = dynamic_cast<const TStromSprite*>(&engine.MoveOrder(i));
-            if (!o || !o->PictureItem) continue;
-            const std::string& name = o->PictureItem->Name;
-            double fall = 0, steer = 0;
-            if (name == "strom1")
-                fall = 3;
-            else if (name == "strom2")
-                fall = s.Level > 1 ? 3 : 0;
-            else if (name == "kachna")
-                fall = s.Level > 2 ? 4 : 0, steer = s.Level / 10.0;
-            else
-                continue;  // broken ones hurt no more
-            const HitTable& hits = Hits(*plane, *o);
-            // The ticks in which its rows can meet the plane's.
-            int from = 0, to = kLookAhead;
-            if (fall > 0) {
-                from = std::max(
-                    from, static_cast<int>(std::floor((planeY + hits.MinDy() - o->Y) / fall)) - 1);
-                to = std::min(
-                    to, static_cast<int>(std::ceil((planeY + hits.MaxDy() + 1 - o->Y) / fall)) + 1);
-            }
-            for (int t = from; t <= to; ++t) {
-                const int dy = static_cast<int>(std::floor(o->Y + fall * t)) - planeY;
-                if (!hits.RowsMeet(dy)) continue;
-                // A duck steers toward the plane: its place is known to within its steering.
-                const int spread = static_cast<int>(std::ceil(steer * t));
-                const int ox = static_cast<int>(std::floor(o->X));
-                // Only the places whose offset lies in the table can meet: dx = ox - (2p + 1).
-                const int first = std::max(0, (ox - hits.MaxDx() - spread) / 2 - 1);
-                const int last = std::min(kPlaceCount - 1, (ox - hits.MinDx() + spread) / 2 + 1);
-                for (int p = first; p <= last; ++p) {
-                    const int dx = ox - (2 * p + 1);
-                    if (hits.Meet(dx - spread, dx + spread, dy)) blocked[t][p] = true;
-                }
-            }
-        }
-        // From the last tick back: for each place, the fewest ticks ahead on an obstacle from
-        // there, then the least room beside the plane on that way (in places, up to
-        // kRoomWanted), then the room all along it: a gap that need not be squeezed through
-        // is left alone.
-        struct Outlook {
-            int Overlaps = 0, Room = 0, RoomAll = 0;
-            bool operator<(const Outlook& o) const {
-                if (Overlaps != o.Overlaps) return Overlaps > o.Overlaps;
-                return Room != o.Room ? Room < o.Room : RoomAll < o.RoomAll;
-            }
-        };
-        std::vector<Outlook> ahead(kPlaceCount), now(kPlaceCount);
-        std::vector<int> room(kPlaceCount);
-        for (int t = kLookAhead; t >= 1; --t) {
-            // Room at each place: the distance to the nearest blocked place or edge.
-            int last = -1;
-            for (int p = 0; p < kPlaceCount; ++p) {
-                if (blocked[t][p]) last = p;
-                room[p] = std::min(p - last, kRoomWanted);
-            }
-            last = kPlaceCount;
-            for (int p = kPlaceCount - 1; p >= 0; --p) {
-                if (blocked[t][p]) last = p;
-                room[p] = std::min(room[p], last - p);
-            }
-            for (int p = 0; p < kPlaceCount; ++p) {
-                Outlook best{blocked[t][p] ? 1 : 0, room[p], room[p]};
-                if (t < kLookAhead) {
-                    Outlook next{kLookAhead + 1, 0, 0};
-                    for (int d = -1; d <= 1; ++d)
-                        if (p + d >= 0 && p + d < kPlaceCount) next = std::max(next, ahead[p + d]);
-                    best = {best.Overlaps + next.Overlaps, std::min(best.Room, next.Room),
-                            best.RoomAll + next.RoomAll};
-                }
-                now[p] = best;
-            }
-            std::swap(ahead, now);
-        }
-        const int here = std::clamp((static_cast<int>(plane->X) - 1) / 2, 0, kPlaceCount - 1);
-        const int middle = kPlaceCount / 2;
-        int bestMove = 0;
-        Outlook bestOutlook{kLookAhead + 2, -1, -1};
-        for (int d : {0, -1, 1}) {
-            const int p = here + d;
-            if (p < 0 || p >= kPlaceCount) continue;
-            // Ties: staying put, else toward the middle.
-            const bool better = bestOutlook < ahead[p] ||
-                                (!(ahead[p] < bestOutlook) && bestMove != 0 &&
-                                 std::abs(p - middle) < std::abs(here + bestMove - middle));
-            if (better) bestOutlook = ahead[p], bestMove = d;
-        }
-        if (bestMove < 0) hold[StateLeft] = true;
-        if (bestMove > 0) hold[StateRight] = true;
-        return hold;
-    }
-
-    const HitTable& Hits(const TSprite& plane, const TStromSprite& obstacle) const {
-        auto& table = hitTables_[obstacle.PictureItem];
-        if (!table)
-            table = std::make_unique<HitTable>(
-                *dynamic_cast<const TImageSprite&>(plane).PictureItem, *obstacle.PictureItem);
-        return *table;
-    }
-
     // Commands go into the script as they are played; runs of equal ticks become one line.
     void Push(ScriptCommand c) {
         if (c.Type == ScriptCommand::Kind::Tick && !commands_.empty()) {
@@ -436,7 +318,7 @@ class Player {
     long long ticksOnScreen_ = 0;
     int lastScreen_ = -1;
     bool detour_ = false;
-    mutable std::map<const TPictureCollectionItem*, std::unique_ptr<HitTable>> hitTables_;
+    Steering steering_;
     HeadlessDisplay display_;
     HeadlessAudio audio_;
     HeadlessInput input_;
@@ -448,6 +330,131 @@ class Player {
 };
 
 }  // namespace
+
+Steering::Steering() = default;
+Steering::~Steering() = default;
+
+// Steering. The plane keeps low (Down held: the bottom edge holds it there) and picks
+// its way sideways. For every tick ahead and every place it can reach: whether it would
+// meet a live obstacle there, each taken to fall straight on (a duck's place widened by
+// its steering), by the pictures' pixels. Then, from the last tick back, the way from
+// each place that spends fewest ticks on an obstacle, and on it the most room beside the
+// plane. The move now is the first step of the best way; staying put, else heading for
+// the middle, where that is a tie.
+InputStates Steering::Next(const TFormek& formek) {
+    const GameState& s = formek.Game.State;
+    const TDXSpriteEngine& engine = formek.DXSpriteEngine;
+    const TSprite* plane = nullptr;
+    for (std::size_t i = 0; i < engine.Count(); ++i)
+        if (dynamic_cast<const TLetadloSprite*>(&engine.MoveOrder(i))) plane = &engine.MoveOrder(i);
+    InputStates hold;
+    hold[StateDown] = true;
+    if (!plane) return hold;
+
+    // blocked[t][i]: the plane at X = 2i + 1 meets an obstacle t ticks from now. The plane
+    // stays at its height (Down held keeps it there once it is at the bottom).
+    std::vector<std::bitset<kPlaceCount>> blocked(kLookAhead + 1);
+    const int planeY = static_cast<int>(std::lround(plane->Y));
+    for (std::size_t i = 0; i < engine.Count(); ++i) {
+        const auto* o = dynamic_cast<const TStromSprite*>(&engine.MoveOrder(i));
+        if (!o || !o->PictureItem) continue;
+        const std::string& name = o->PictureItem->Name;
+        double fall = 0, steer = 0;
+        if (name == "strom1")
+            fall = 3;
+        else if (name == "strom2")
+            fall = s.Level > 1 ? 3 : 0;
+        else if (name == "kachna")
+            fall = s.Level > 2 ? 4 : 0, steer = s.Level / 10.0;
+        else
+            continue;  // broken ones hurt no more
+        const HitTable& hits = Hits(*plane, *o);
+        // The ticks in which its rows can meet the plane's.
+        int from = 0, to = kLookAhead;
+        if (fall > 0) {
+            from = std::max(
+                from, static_cast<int>(std::floor((planeY + hits.MinDy() - o->Y) / fall)) - 1);
+            to = std::min(
+                to, static_cast<int>(std::ceil((planeY + hits.MaxDy() + 1 - o->Y) / fall)) + 1);
+        }
+        for (int t = from; t <= to; ++t) {
+            const int dy = static_cast<int>(std::floor(o->Y + fall * t)) - planeY;
+            if (!hits.RowsMeet(dy)) continue;
+            // A duck steers toward the plane: its place is known to within its steering.
+            const int spread = static_cast<int>(std::ceil(steer * t));
+            const int ox = static_cast<int>(std::floor(o->X));
+            // Only the places whose offset lies in the table can meet: dx = ox - (2p + 1).
+            const int first = std::max(0, (ox - hits.MaxDx() - spread) / 2 - 1);
+            const int last = std::min(kPlaceCount - 1, (ox - hits.MinDx() + spread) / 2 + 1);
+            for (int p = first; p <= last; ++p) {
+                const int dx = ox - (2 * p + 1);
+                if (hits.Meet(dx - spread, dx + spread, dy)) blocked[t][p] = true;
+            }
+        }
+    }
+    // From the last tick back: for each place, the fewest ticks ahead on an obstacle from
+    // there, then the least room beside the plane on that way (in places, up to
+    // kRoomWanted), then the room all along it: a gap that need not be squeezed through
+    // is left alone.
+    struct Outlook {
+        int Overlaps = 0, Room = 0, RoomAll = 0;
+        bool operator<(const Outlook& o) const {
+            if (Overlaps != o.Overlaps) return Overlaps > o.Overlaps;
+            return Room != o.Room ? Room < o.Room : RoomAll < o.RoomAll;
+        }
+    };
+    std::vector<Outlook> ahead(kPlaceCount), now(kPlaceCount);
+    std::vector<int> room(kPlaceCount);
+    for (int t = kLookAhead; t >= 1; --t) {
+        // Room at each place: the distance to the nearest blocked place or edge.
+        int last = -1;
+        for (int p = 0; p < kPlaceCount; ++p) {
+            if (blocked[t][p]) last = p;
+            room[p] = std::min(p - last, kRoomWanted);
+        }
+        last = kPlaceCount;
+        for (int p = kPlaceCount - 1; p >= 0; --p) {
+            if (blocked[t][p]) last = p;
+            room[p] = std::min(room[p], last - p);
+        }
+        for (int p = 0; p < kPlaceCount; ++p) {
+            Outlook best{blocked[t][p] ? 1 : 0, room[p], room[p]};
+            if (t < kLookAhead) {
+                Outlook next{kLookAhead + 1, 0, 0};
+                for (int d = -1; d <= 1; ++d)
+                    if (p + d >= 0 && p + d < kPlaceCount) next = std::max(next, ahead[p + d]);
+                best = {best.Overlaps + next.Overlaps, std::min(best.Room, next.Room),
+                        best.RoomAll + next.RoomAll};
+            }
+            now[p] = best;
+        }
+        std::swap(ahead, now);
+    }
+    const int here = std::clamp((static_cast<int>(plane->X) - 1) / 2, 0, kPlaceCount - 1);
+    const int middle = kPlaceCount / 2;
+    int bestMove = 0;
+    Outlook bestOutlook{kLookAhead + 2, -1, -1};
+    for (int d : {0, -1, 1}) {
+        const int p = here + d;
+        if (p < 0 || p >= kPlaceCount) continue;
+        // Ties: staying put, else toward the middle.
+        const bool better =
+            bestOutlook < ahead[p] || (!(ahead[p] < bestOutlook) && bestMove != 0 &&
+                                       std::abs(p - middle) < std::abs(here + bestMove - middle));
+        if (better) bestOutlook = ahead[p], bestMove = d;
+    }
+    if (bestMove < 0) hold[StateLeft] = true;
+    if (bestMove > 0) hold[StateRight] = true;
+    return hold;
+}
+
+const HitTable& Steering::Hits(const TSprite& plane, const TStromSprite& obstacle) {
+    auto& table = tables_[obstacle.PictureItem->Name];
+    if (!table)
+        table = std::make_unique<HitTable>(*dynamic_cast<const TImageSprite&>(plane).PictureItem,
+                                           *obstacle.PictureItem);
+    return *table;
+}
 
 Plan PlanRun(const PlanOptions& options) {
     return Player(options).Play();

@@ -10,7 +10,11 @@
 // crash screen or an ending, so that one run lasts long.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "app/formek.h"
+#include "sprites/game_sprites.h"
 
 namespace brizolan::soak {
 
@@ -32,6 +36,23 @@ struct Plan {
     int Errors = 0;                     // errors the game reported while it was planned
     std::map<int, int> StormsByScreen;  // key storms, by the screen they began on
     std::map<int, long long> TicksByScreen;
+};
+
+class HitTable;
+
+// The player's steering in flight. The plane keeps low (Down held) and picks its way
+// sideways around the obstacles it sees falling toward it: the held states for the next
+// ticks. It keeps the obstacles' hit tables, made once per picture name, so that one
+// steering serves game after game on the same data files.
+class Steering {
+  public:
+    Steering();
+    ~Steering();
+    InputStates Next(const TFormek& formek);
+
+  private:
+    const HitTable& Hits(const TSprite& plane, const TStromSprite& obstacle);
+    std::map<std::string, std::unique_ptr<HitTable>> tables_;
 };
 
 // Plays one run in process; the data files are opened in the working directory.
