@@ -297,6 +297,25 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     EXPECT_EQ(shots[0], shots[1]);
 }
 
+// The committed script found by the pilot (tools/pilot) flies part 5 from its story picture
+// to the landing on the built data, then goes through both endings, which close the game:
+// a change to the game's rules or the data's masks shows here as a flight that no longer
+// lands.
+TEST(RealProgram, TheLastPartsScriptReachesTheLanding) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("real-landing");
+    const Output o =
+        RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
+                      std::string(BRIZOLAN_SOURCE_DIR) + "/tests/fixtures/part5_landing.txt",
+                      "--trace", dir + "/t.jsonl"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string trace = ReadText(dir + "/t.jsonl");
+    EXPECT_EQ(Count(trace, "\"Health\":0"), 0u);
+    for (int screen : {ScreenLanding, ScreenEnding1, ScreenEnding2})
+        EXPECT_GT(Count(trace, "\"Screen\":" + std::to_string(screen) + ","), 0u) << screen;
+    EXPECT_NE(trace.find("\"closed\":true"), std::string::npos);
+}
+
 bool OnPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
