@@ -304,11 +304,11 @@ TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
 TEST(RealProgram, TheLastPartsScriptReachesTheLanding) {
     SKIP_WITHOUT_THE_PROGRAM();
     const std::string dir = TempDir("real-landing");
-    const Output o =
+    const ProgramOutput o =
         RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--script",
                       std::string(BRIZOLAN_SOURCE_DIR) + "/tests/fixtures/part5_landing.txt",
                       "--trace", dir + "/t.jsonl"});
-    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.Status, 0) << o.Err;
     const std::string trace = ReadText(dir + "/t.jsonl");
     EXPECT_EQ(Count(trace, "\"Health\":0"), 0u);
     for (int screen : {ScreenLanding, ScreenEnding1, ScreenEnding2})
