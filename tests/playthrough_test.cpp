@@ -4,58 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/autopilot.h"
 #include "support/flight.h"
 #include "support/headless_game.h"
 
 namespace brizolan::testing {
 
 namespace {
-
-// Steering for a long run, from what the screen shows: of the places along the bottom row,
-// the plane heads for the one where the live obstacles coming down touch it least in the
-// next ticks, sooner contacts weighing more.
-void Steer(HeadlessGame& g) {
-    struct Falling {
-        double X, Y, W, H, Speed;
-    };
-    const GameState& s = g.S();
-    g.Input.Held.clear();
-    if (s.Screen != ScreenPlaying || s.LevelPhase != PhaseFlying) return;
-    std::vector<Falling> falling;
-    for (int id = kFirstObstacle; id <= kLastObstacle; ++id) {
-        TSprite* o = g.Sprite(id);
-        if (!o || o->Y < -300 || o->Y > 600) continue;
-        const std::string picture = g.PictureOf(id);
-        const double speed = picture == "strom1"                  ? 3
-                             : picture == "strom2" && s.Level > 1 ? 3
-                             : picture == "kachna" && s.Level > 2 ? 4
-                                                                  : 0;
-        if (speed > 0) falling.push_back({o->X, o->Y, double(o->Width), double(o->Height), speed});
-    }
-    const TImageSprite& plane = g.Image(kPlane);
-    const double bottom = 484;
-    double bestCost = 1e18, bestX = plane.X;
-    for (double target = 1; target <= 683; target += 14) {
-        double cost = std::abs(target - plane.X) * 0.001, x = plane.X;
-        for (int t = 1; t <= 150; ++t) {
-            // The obstacles of tick t meet the plane where the tick before left it.
-            for (const Falling& f : falling) {
-                const double y = f.Y + f.Speed * t;
-                if (f.X < x + plane.Width + 1 && x < f.X + f.W + 1 &&
-                    y < bottom + plane.Height + 1 && bottom < y + f.H + 1)
-                    cost += 1000.0 / t;
-            }
-            x = target > x ? std::min(target, x + 2) : std::max(target, x - 2);
-        }
-        if (cost < bestCost) {
-            bestCost = cost;
-            bestX = target;
-        }
-    }
-    if (bestX < plane.X - 1) g.Input.Held.insert(vk::Left);
-    if (bestX > plane.X + 1) g.Input.Held.insert(vk::Right);
-    if (plane.Y < bottom) g.Input.Held.insert(vk::Down);
-}
 
 // A plane that nothing can touch: its picture has no opaque pixel, so the pixel-exact test
 // never finds a contact, and a whole mission is flown with every obstacle in play.
@@ -111,7 +66,7 @@ TEST(Playthrough, EndlessGameGoesOnLevelAfterLevel) {
     g.S().Health = 1000;
     std::vector<Bytes> messages;
     for (int t = 0; t < 20000 && g.S().Level < 4; ++t) {
-        Steer(g);
+        g.Input.Held = AutopilotKeys(g.Formek);
         g.Tick();
         if (g.S().LevelCleared && !g.S().TextLine1.empty()) {
             messages.push_back(g.S().TextLine1);
