@@ -5,10 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v chromium >/dev/null || ! command -v npm >/dev/null; then
+# Only what is missing: a Node.js from outside Debian brings an npm of its own, and Debian's
+# npm cannot be installed beside it.
+need=()
+command -v chromium >/dev/null || need+=(chromium)
+command -v npm >/dev/null || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q chromium npm || true
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}" || true
 fi
 for tool in chromium npm; do
   if ! command -v "$tool" >/dev/null; then
