@@ -4,11 +4,10 @@
 // script cut at two points, so that the difference is the ticks between them alone (start-up
 // and the data files drop out). Best of five for each.
 import {execFileSync} from 'node:child_process';
-import {createServer} from 'node:http';
 import {readFileSync, writeFileSync, mkdirSync} from 'node:fs';
-import {join, extname, dirname} from 'node:path';
+import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {launchBrowser, serveSite} from './site.mjs';
 
 const [siteDir, nativeProgram, dataDir, workDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -47,30 +46,14 @@ function NativeSeconds(ticks) {
   return best;
 }
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = createServer((request, response) => {
-  const path = new URL(request.url, 'http://x').pathname;
-  const file = path === '/mission.txt' ? join(here, 'mission-level-3.txt')
-               : join(siteDir, path === '/' ? 'index.html' : path.slice(1));
-  try {
-    const body = readFileSync(file);
-    response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream'});
-    response.end(body);
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: 'new',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
-});
+const {server, origin} = await serveSite(siteDir, join(here, 'mission-level-3.txt'));
+const browser = await launchBrowser();
 
 // Per tick: [all ticks, ticks of level 3], in milliseconds, the best of the runs.
 let web = [Infinity, Infinity], levels = null;
 for (let i = 0; i < runs; ++i) {
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/?script=mission.txt&tick-rate=0`);
+  await page.goto(`${origin}/?script=mission.txt&tick-rate=0`);
   await page.waitForFunction(() => window.brizolan.ended, {timeout: 120000, polling: 200});
   levels = await page.evaluate(() => window.brizolan.tickTimes());
   await page.close();

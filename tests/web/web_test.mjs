@@ -4,14 +4,13 @@
 // ticks; a scripted run into level 3 of the mission gives the native trace byte for byte and
 // ends on the native screenshot's pixels.
 import {execFileSync} from 'node:child_process';
-import {createServer} from 'node:http';
 import {readFileSync, mkdirSync} from 'node:fs';
-import {join, extname, dirname} from 'node:path';
+import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {inflateSync} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import puppeteer from 'puppeteer-core';
+import {launchBrowser, serveSite} from './site.mjs';
 
 const [siteDir, nativeProgram, dataDir, workDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -49,29 +48,11 @@ function DecodePng(bytes) {
   return {width, height, rgb: out};
 }
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 let server, browser, origin;
 
 before(async () => {
-  server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path === '/mission.txt' ? missionScript
-                 : join(siteDir, path === '/' ? 'index.html' : path.replace(/^\/+/, ''));
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream'});
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
-  });
+  ({server, origin} = await serveSite(siteDir, missionScript));
+  browser = await launchBrowser();
 });
 
 after(async () => {

@@ -1,0 +1,40 @@
+// What the browser test and the browser benchmark share: the built site served on a free port
+// of 127.0.0.1 (with the mission script at /mission.txt), and Debian's Chromium, headless.
+import {createServer} from 'node:http';
+import {readFileSync} from 'node:fs';
+import {extname, resolve, sep} from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+
+// Answers {server, origin} once the server listens.
+export async function serveSite(siteDir, missionScript) {
+  const root = resolve(siteDir);
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path === '/mission.txt' ? missionScript
+                 : resolve(root, path === '/' ? 'index.html' : path.replace(/^\/+/, ''));
+    // Nothing outside the site is served, whatever the path says.
+    if (file !== missionScript && !file.startsWith(root + sep)) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream'});
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {server, origin: `http://127.0.0.1:${server.address().port}`};
+}
+
+export function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: 'new',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
+  });
+}
