@@ -25,9 +25,11 @@
 #include "app/script.h"
 #include "app/session.h"
 #include "platform/headless/headless.h"
+#include "tools/soak/dice.h"
 #include "tools/soak/planner.h"
 
 using namespace brizolan;
+using soak::Dice;
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,22 +86,6 @@ Args Parse(int argc, char** argv) {
     if (a.hits < 0 || a.hits > 2) Usage("--hits takes 0 to 2");
     return a;
 }
-
-// The search's own generator (splitmix64), the same with every standard library.
-class Dice {
-  public:
-    explicit Dice(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-
-  private:
-    std::uint64_t state_;
-};
 
 struct Try {
     std::vector<InputStates> steps;  // every step flown, the given ones first
