@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/user_folders.h"
 #include "platform/error.h"
 #include "platform/key_names.h"
 
@@ -318,12 +319,8 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
 }
 
 std::string DefaultSettingsPath() {
-    // The base directory's rules: a relative XDG_CONFIG_HOME is to be ignored.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/brizolan/settings.ini";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.config/brizolan/settings.ini";
-    return {};
+    const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : config + "/brizolan/settings.ini";
 }
 
 LoadedSettings LoadSettings(const std::string& path) {

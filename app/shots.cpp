@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/user_folders.h"
+
 namespace brizolan {
 
 std::string ScreenshotFolder() {
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures && pictures[0] == '/') return std::string(pictures) + "/Brizolan";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/Pictures/Brizolan";
-    return {};
+    const std::string pictures = UserFolder("XDG_PICTURES_DIR", "Pictures");
+    return pictures.empty() ? pictures : pictures + "/Brizolan";
 }
 
 std::string FreeShotPath(const std::string& folder, std::time_t when) {
