@@ -31,4 +31,4 @@ fi
 
 # puppeteer-core alone: it drives the system's Chromium and downloads no browser.
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node --test-reporter=spec tests/web/web_test.mjs build-web/site build/brizolan build/data build-web/test
+node tests/web/web_test.mjs build-web/site build/brizolan build/data build-web/test
