@@ -41,6 +41,19 @@ bool Contains(const Rect& outer, const Rect& inner) {
     return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
            outer.Bottom >= inner.Bottom;
 }
+
+// Fills pixels [filled, end) of a run that repeats every period pixels, of which [0, filled)
+// already hold at least one period: each copy doubles what it can copy from, so a run takes
+// a few copies however long it is.
+void RepeatPeriod(Pixel* pixels, int filled, int end, int period) {
+    while (filled < end) {
+        const int from = filled / period * period;  // a whole number of periods back
+        const int length = std::min(from, end - filled);
+        std::memcpy(pixels + filled, pixels + filled - from,
+                    static_cast<std::size_t>(length) * sizeof(Pixel));
+        filled += length;
+    }
+}
 }  // namespace
 
 void TSprite::SetZ(int z) {
@@ -163,19 +176,24 @@ void TBackgroundSprite::DrawSelf() {
     }
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
-    // An opaque texture repeats every h rows: only the cells over the first h rows are drawn,
-    // and every row below is a copy of the one of them that it repeats.
-    const bool opaque = PictureItem->PatternOpaque(0);
-    const int cellsBottom = opaque ? std::min(h, s.Height()) : s.Height() + h;
-    for (int y = y0; y < cellsBottom; y += h)
-        for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
-    if (!opaque) return;
-    // Each of the first rows is copied to all the rows below that repeat it while it is at
-    // hand in the cache.
-    for (int first = 0; first < std::min(h, s.Height()); ++first)
-        for (int y = first + h; y < s.Height(); y += h)
-            std::memcpy(s.Row(y), s.Row(first),
-                        static_cast<std::size_t>(s.Width()) * sizeof(Pixel));
+    if (!PictureItem->PatternOpaque(0)) {
+        for (int y = y0; y < s.Height() + h; y += h)
+            for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
+        return;
+    }
+    // An opaque texture repeats every w columns and every h rows. Only the cells over the
+    // top left corner are drawn; the rest of the first h rows repeats them along each row,
+    // and the rows below repeat those h rows, in copies as long as the period allows: a few
+    // long copies cost far less than a copy per cell or per row.
+    const int width = s.Width(), height = s.Height(), top = std::min(h, height);
+    // The cells that start left of column w: together at least one period of every row.
+    int drawn = 0;
+    for (int x = x0; x < std::min(width, w); x += w) {
+        for (int y = y0; y < top; y += h) PictureItem->DrawPattern(s, x, y, 0);
+        drawn = std::min(width, x + w);
+    }
+    for (int y = 0; y < top; ++y) RepeatPeriod(s.Row(y), drawn, width, w);
+    RepeatPeriod(s.Row(0), top * width, height * width, h * width);
 }
 
 // --- TDXSpriteEngine -----------------------------------------------------------------
