@@ -112,6 +112,7 @@ void TFormek::FormCreate() {
     plane.SetZ(kPlaneZ);
     plane.Width = plane.PictureItem->ItemWidth();
     plane.Height = plane.PictureItem->ItemHeight();
+    Game.Plane = &plane;
 
     auto& propeller = DXSpriteEngine.Create<TVrtuleSprite>(Game);
     propeller.PictureItem = &ImageList.FindPicture("vrtule");
@@ -181,16 +182,16 @@ void TFormek::DXTimerTimer(int LagCount) {
     // One health icon per point.
     if (s.Screen == ScreenPlaying || s.Screen == ScreenQuitQuery)
         for (int j = 1; j <= s.Health; ++j)
-            ImageList.FindPicture("vrtule_menu")
+            Game.FindPicture(Game.Drawn.VrtuleMenu)
                 .DrawPattern(surface, kHealthIconStep * j + kHealthIconX, kHealthIconY, 0);
 
     // The smoke cycle goes on in every drawn tick; it shows only beside the damaged plane.
     s.SmokeFrame = static_cast<std::uint8_t>(s.SmokeFrame + 1);
-    if (s.SmokeFrame == ImageList.FindPicture("Kour").PatternTotal()) s.SmokeFrame = 0;
+    if (s.SmokeFrame == Game.FindPicture(Game.Drawn.Kour).PatternTotal()) s.SmokeFrame = 0;
     if ((s.Health == 1 || s.Health == 2) && s.Screen == ScreenPlaying)
-        ImageList.FindPicture("Kour").DrawPattern(
-            surface, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
-            Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);
+        Game.FindPicture(Game.Drawn.Kour)
+            .DrawPattern(surface, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
+                         Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);
 
     DXDraw.Present();
 }
@@ -199,14 +200,14 @@ void TFormek::CloudStep() {
     GameState& s = Game.State;
     Surface& surface = DXDraw.OffscreenSurface();
     auto cloud = [&](int x, int y, int alpha) {
-        ImageList.FindPicture("mrak").DrawBlended(
-            surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
+        Game.FindPicture(Game.Drawn.Mrak)
+            .DrawBlended(surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
     };
     // The second cloud of a pair stands at (x mod 35) x 20; mod keeps the dividend's sign.
     auto second = [](int x) { return (x % kSecondCloudModulus) * kSecondCloudStep; };
     // The cloud's height stands where its width would be expected; kept as it plays.
     auto reentryX = [&] {
-        return Game.Random(kCloudReentryRange) - ImageList.FindPicture("mrak").ItemHeight();
+        return Game.Random(kCloudReentryRange) - Game.FindPicture(Game.Drawn.Mrak).ItemHeight();
     };
     cloud(s.Cloud1X, s.Cloud1Y, kCloud1Alpha);
     cloud(second(s.Cloud1X), s.Cloud1Y - kCloud1SecondAbove, kCloud1SecondAlpha);

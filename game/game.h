@@ -38,6 +38,14 @@ struct GameContext {
         RememberedPicture Strom1{"strom1"}, Strom1Deform{"strom1_deform"}, Strom2{"strom2"},
             Strom2Deform{"strom2_deform"}, Kachna{"kachna"}, KachnaMrtva{"kachna_mrtva"};
     } Obstacles;
+    // The pictures drawn many times in a tick: a glyph of the text lines at a time, the
+    // health icons and the menu cursor, the smoke, the clouds.
+    struct DrawnPictures {
+        RememberedPicture Font1{"Font1"}, VrtuleMenu{"vrtule_menu"}, Kour{"Kour"}, Mrak{"mrak"};
+    } Drawn;
+    // The player's plane, made once at the start: the one sprite an obstacle's collision
+    // handler acts on, found by address in the obstacles' scans.
+    const TSprite* Plane = nullptr;
 
     TPictureCollectionItem& FindPicture(std::string_view name) const {
         return ImageList.FindPicture(name);

@@ -52,8 +52,9 @@ void DrawLine(GameContext& game, const Bytes& line, int origin, int y) {
         // Only a cell's left edge is tested, and only against the right edge: cells left of
         // the surface are drawn clipped, so the credit line enters at the left edge.
         if (x >= w) break;
-        game.FindPicture("Font1").DrawPattern(game.DXDraw.OffscreenSurface(), static_cast<int>(x),
-                                              y, GlyphNumber(line[i]));
+        game.FindPicture(game.Drawn.Font1)
+            .DrawPattern(game.DXDraw.OffscreenSurface(), static_cast<int>(x), y,
+                         GlyphNumber(line[i]));
     }
 }
 
@@ -108,9 +109,9 @@ void DrawTextLines(GameContext& game) {
     Surface& surface = game.DXDraw.OffscreenSurface();
     const std::int32_t origins[3] = {s.TextX1, s.TextX2, s.TextX3};
     if (s.MenuCursor == 0)
-        game.FindPicture("vrtule_menu").DrawPattern(surface, -200, -200, 0);
+        game.FindPicture(game.Drawn.VrtuleMenu).DrawPattern(surface, -200, -200, 0);
     else if (s.MenuCursor >= 1 && s.MenuCursor <= 3)
-        game.FindPicture("vrtule_menu")
+        game.FindPicture(game.Drawn.VrtuleMenu)
             .DrawPattern(surface, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1],
                          0);
 }

@@ -7,12 +7,6 @@
 
 namespace brizolan {
 
-int Trunc(double v) {
-    if (!(v > std::numeric_limits<int>::min())) return v != v ? 0 : std::numeric_limits<int>::min();
-    if (!(v < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
-
 // --- TSprite -------------------------------------------------------------------------
 
 void TSprite::HandleCollision(TSprite&, bool&) {}
@@ -79,7 +73,7 @@ int TSprite::CheckCollisions() {
     for (std::size_t i = 0; i < n; ++i) {
         TSprite& t = *engine_.moveOrder_[i];
         if (!t.Collidable || &t == this) continue;
-        if (!Overlap(t.BoxRect(), r) || !Heeds(t)) continue;
+        if (!Heeds(t) || !Overlap(t.BoxRect(), r)) continue;
         if (!TestHit(t) || !t.TestHit(*this)) continue;
         ++count;
         HandleCollision(t, done);

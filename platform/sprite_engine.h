@@ -2,6 +2,7 @@
 // The sprite engine and its three sprite classes. The engine owns every sprite; it moves
 // them in the order of their creation and draws them in the order of their Z.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,11 @@ class TDXSpriteEngine;
 
 // Cuts toward zero, as positions are turned into pixels; far-off values are held at the
 // ends of the int range instead of overflowing.
-int Trunc(double v);
+inline int Trunc(double v) {
+    if (!(v > std::numeric_limits<int>::min())) return v != v ? 0 : std::numeric_limits<int>::min();
+    if (!(v < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
 
 class TSprite {
   public:
@@ -33,9 +38,10 @@ class TSprite {
     // (Trunc(X), Trunc(Y)) with the size Width x Height.
     virtual Rect BoxRect() const;
     virtual bool TestHit(TSprite& other);
-    // Whether HandleCollision does anything with the other sprite. CheckCollisions spares
-    // the pixel tests of those it does not heed and neither calls nor counts them (a tree's
-    // handler heeds only the plane; its scan met every other obstacle it overlapped).
+    // Whether HandleCollision does anything with the other sprite. CheckCollisions asks it
+    // of every collidable sprite before any test, so it must be cheap and change nothing;
+    // those it does not heed get neither box nor pixel tests and are neither handled nor
+    // counted (a tree's handler heeds only the plane, among two dozen sprites).
     virtual bool Heeds(const TSprite&) const { return true; }
     // Whether DrawSelf paints every pixel of the area with opaque pixels of its own. The
     // engine then leaves out the painting of every sprite beneath and the clear before it;

@@ -86,7 +86,7 @@ void TStromSprite::MoveStep(int MoveCount) {
 }
 
 bool TStromSprite::Heeds(const TSprite& other) const {
-    return dynamic_cast<const TLetadloSprite*>(&other) != nullptr;
+    return &other == game_.Plane;
 }
 
 void TStromSprite::HandleCollision(TSprite& other, bool& done) {
