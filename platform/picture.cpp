@@ -352,6 +352,7 @@ void TPictureCollectionItem::Ready() {
     patternSelect_.clear();
     drawnMask_.clear();
     stretched_.Pattern = -1;
+    tiled_.Pattern = -1;
     // The runs only where the key is left out; an item that is not Transparent is copied
     // row by row and needs none.
     runsKeyed_ = Transparent;
@@ -463,6 +464,26 @@ void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) 
                         b - a);
         }
     }
+}
+
+const Pixel* TPictureCollectionItem::TiledRows(int n, int width, int shift) const {
+    if (n < 0 || n >= PatternTotal() || !readied_ || width <= 0) return nullptr;
+    Tiling& t = tiled_;
+    if (t.Pattern != n || t.Width != width || t.Shift != shift) {
+        const int iw = ItemWidth(), ih = ItemHeight();
+        const Rect src = PatternRect(n);
+        t.Pixels.resize(static_cast<std::size_t>(width) * ih);
+        for (int y = 0; y < ih; ++y) {
+            const Pixel* from =
+                pixels_.data() + static_cast<std::size_t>(src.Top + y) * Picture.Width;
+            Pixel* to = t.Pixels.data() + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x) to[x] = from[src.Left + (x + shift) % iw];
+        }
+        t.Pattern = n;
+        t.Width = width;
+        t.Shift = shift;
+    }
+    return t.Pixels.data();
 }
 
 void TPictureCollectionItem::GatherRow(int py, const int* columns, int count, Pixel* pixels,

@@ -57,6 +57,12 @@ class TPictureCollectionItem {
     // alone); nothing when n is out of range or alpha <= 0. Clipped to the surface.
     void DrawBlended(Surface& surface, const Rect& dest, int n, int alpha) const;
 
+    // Pattern n's rows laid side by side along rows width pixels long, their first column
+    // showing column shift of the pattern: the rows a tiling of the pattern gives, ItemHeight()
+    // of them. Made for its width and shift and kept, for a ground drawn in every tick.
+    // Null when n is out of range or the item is not readied.
+    const Pixel* TiledRows(int n, int width, int shift) const;
+
     // Cuts the picture into patterns and builds the key mask; called once the fields are set.
     void Prepare();
 
@@ -97,6 +103,11 @@ class TPictureCollectionItem {
         std::vector<Pixel> Pixels, Keep;
     };
     mutable Stretched stretched_;
+    struct Tiling {
+        int Pattern = -1, Width = 0, Shift = 0;
+        std::vector<Pixel> Pixels;
+    };
+    mutable Tiling tiled_;
     // The pattern pixels nearest to count destination columns of one destination row, and
     // all ones where they are keyed.
     void GatherRow(int py, const int* columns, int count, Pixel* pixels, Pixel* keep) const;

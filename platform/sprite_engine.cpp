@@ -170,23 +170,27 @@ void TBackgroundSprite::DrawSelf() {
     }
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
-    if (!PictureItem->PatternOpaque(0)) {
-        for (int y = y0; y < s.Height() + h; y += h)
-            for (int x = x0; x < s.Width() + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
+    const int width = s.Width(), height = s.Height(), top = std::min(h, height);
+    // An opaque texture repeats every w columns and every h rows: its rows tiled across the
+    // width are made once (the picture keeps them), the first h rows of the surface are two
+    // copies of them from the row that lands on row 0, and the rows below repeat those h, in
+    // copies as long as the period allows. A few long copies cost far less than a copy per
+    // cell or per row.
+    const Pixel* band =
+        PictureItem->PatternOpaque(0) ? PictureItem->TiledRows(0, width, -x0 % w) : nullptr;
+    if (!band) {
+        for (int y = y0; y < height + h; y += h)
+            for (int x = x0; x < width + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
         return;
     }
-    // An opaque texture repeats every w columns and every h rows. Only the cells over the
-    // top left corner are drawn; the rest of the first h rows repeats them along each row,
-    // and the rows below repeat those h rows, in copies as long as the period allows: a few
-    // long copies cost far less than a copy per cell or per row.
-    const int width = s.Width(), height = s.Height(), top = std::min(h, height);
-    // The cells that start left of column w: together at least one period of every row.
-    int drawn = 0;
-    for (int x = x0; x < std::min(width, w); x += w) {
-        for (int y = y0; y < top; y += h) PictureItem->DrawPattern(s, x, y, 0);
-        drawn = std::min(width, x + w);
-    }
-    for (int y = 0; y < top; ++y) RepeatPeriod(s.Row(y), drawn, width, w);
+    const int first = -y0 % h;  // the texture row on the surface's row 0
+    const int upper = std::min(top, h - first);
+    auto copyRows = [&](int to, int from, int rows) {
+        std::memcpy(s.Row(to), band + static_cast<std::size_t>(from) * width,
+                    static_cast<std::size_t>(rows) * width * sizeof(Pixel));
+    };
+    copyRows(0, first, upper);
+    if (top > upper) copyRows(upper, 0, top - upper);
     RepeatPeriod(s.Row(0), top * width, height * width, h * width);
 }
 
