@@ -30,7 +30,12 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes);
 Wave DecodeWav(std::span<const std::uint8_t> bytes);
 
 // Deterministic encoders (no time stamps), for the tools, the tests and screenshots.
-std::vector<std::uint8_t> EncodePng(const StoredPicture& picture);
+// Adaptive: each row filtered as the encoder finds best. None: no row filters, at the
+// strongest compression, for the data files read at every start: undoing the filters is
+// half the time of decoding, and the game's pictures compress about as small without them.
+enum class PngFilters { Adaptive, None };
+std::vector<std::uint8_t> EncodePng(const StoredPicture& picture,
+                                    PngFilters filters = PngFilters::Adaptive);
 std::vector<std::uint8_t> EncodeWav(const Wave& wave);
 
 }  // namespace brizolan

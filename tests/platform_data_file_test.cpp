@@ -73,7 +73,8 @@ TEST(DataFile, PayloadsDecodeToWhatWasEncoded) {
                                          0xFFFFFF, 0x123456, 0x010101};
         return colours[y * 3 + x];
     });
-    EXPECT_EQ(DecodePng(EncodePng(picture)), picture);
+    for (PngFilters filters : {PngFilters::Adaptive, PngFilters::None})
+        EXPECT_EQ(DecodePng(EncodePng(picture, filters)), picture);
     for (const Wave& wave : {Tone(22050, 1, 7), Tone(44100, 2, 5), Tone(8000, 1, 1)})
         EXPECT_EQ(DecodeWav(EncodeWav(wave)), wave)
             << wave.Rate << " Hz, " << wave.Channels << " channels";

@@ -45,7 +45,7 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
-std::vector<std::uint8_t> EncodePng(const StoredPicture& picture) {
+std::vector<std::uint8_t> EncodePng(const StoredPicture& picture, PngFilters filters) {
     std::vector<std::uint8_t> rgb(picture.Rgb.size() * 3);
     for (std::size_t i = 0; i < picture.Rgb.size(); ++i) {
         rgb[3 * i] = static_cast<std::uint8_t>(picture.Rgb[i] >> 16);
@@ -58,9 +58,12 @@ std::vector<std::uint8_t> EncodePng(const StoredPicture& picture) {
         static_cast<std::vector<std::uint8_t>*>(to)->insert(
             static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes, bytes + size);
     };
-    if (!stbi_write_png_to_func(append, &out, picture.Width, picture.Height, 3, rgb.data(),
-                                picture.Width * 3))
-        throw GameError("Cannot encode PNG");
+    // stb's writer takes its filter choice from a global: -1 adaptive, 0 none.
+    stbi_write_force_png_filter = filters == PngFilters::None ? 0 : -1;
+    const int written = stbi_write_png_to_func(append, &out, picture.Width, picture.Height, 3,
+                                               rgb.data(), picture.Width * 3);
+    stbi_write_force_png_filter = -1;
+    if (!written) throw GameError("Cannot encode PNG");
     return out;
 }
 

@@ -45,7 +45,7 @@ int Run(int argc, char** argv) {
     pictures.Kind = DataFileKind::Pictures;
     for (const art::PictureItem& item : art::AllPictures()) {
         std::string file = item.Name + ".png";
-        WriteFileBytes(manifest::JoinPath(out, file), EncodePng(item.Picture));
+        WriteFileBytes(manifest::JoinPath(out, file), EncodePng(item.Picture, PngFilters::None));
         pictures.Pictures.push_back({.Name = item.Name,
                                      .File = file,
                                      .PatternWidth = item.PatternWidth,
