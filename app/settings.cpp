@@ -1,9 +1,9 @@
 #include "app/settings.h"
 
 #include <fcntl.h>
-#include <ini.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -63,18 +63,50 @@ std::string YesNo(bool b) {
     return b ? "yes" : "no";
 }
 
-// One line's setting, as inih hands it over.
+bool Space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Where the text stops at one of the characters or at an inline comment (a ";" after a
+// blank); the end of the text where neither comes.
+std::size_t StopAt(std::string_view s, std::string_view chars) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (chars.find(s[i]) != std::string_view::npos || (s[i] == ';' && i > 0 && Space(s[i - 1])))
+            return i;
+    return s.size();
+}
+
+std::string_view Strip(std::string_view s) {
+    while (!s.empty() && Space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// One line of the file: a setting, a line of no setting (blank, a comment, a [section]) or
+// one that cannot be read. The rules are inih's for a line (its delimiters "=" and ":", its
+// comments, its [section] lines), applied to the whole line, however long.
 struct Entry {
+    enum class Kind { None, Setting, Unreadable };
+    Kind Type = Kind::None;
     std::string Name, Value;
-    bool Found = false;
 };
 
-int TakeEntry(void* user, const char* /*section*/, const char* name, const char* value) {
-    auto* e = static_cast<Entry*>(user);
-    e->Name = Lower(name);
-    e->Value = value ? value : "";
-    e->Found = true;
-    return 1;
+Entry ReadLine(std::string_view line) {
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // a UTF-8 byte order mark
+    const std::string_view t = Strip(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';') return {};
+    if (t[0] == '[') {
+        const std::string_view rest = t.substr(1);
+        const std::size_t end = StopAt(rest, "]");
+        return {end < rest.size() && rest[end] == ']' ? Entry::Kind::None : Entry::Kind::Unreadable,
+                {},
+                {}};
+    }
+    const std::size_t eq = StopAt(t, "=:");
+    if (eq == t.size() || t[eq] == ';') return {Entry::Kind::Unreadable, {}, {}};
+    std::string_view value = t.substr(eq + 1);
+    value = Strip(value.substr(0, StopAt(value, "")));
+    return {Entry::Kind::Setting, Lower(Strip(t.substr(0, eq))), std::string(value)};
 }
 
 class Reader {
@@ -83,14 +115,12 @@ class Reader {
 
     void Line(int number, std::string_view line) {
         line_ = number;
-        // Each line goes to inih on its own, so that every bad line is known by its number.
-        Entry e;
-        const std::string text(line);
-        if (ini_parse_string(text.c_str(), &TakeEntry, &e) != 0) {
+        const Entry e = ReadLine(line);
+        if (e.Type == Entry::Kind::Unreadable) {
             Problem("cannot be read; a setting is written as key = value");
             return;
         }
-        if (!e.Found) return;  // blank, a comment or a [section] line
+        if (e.Type == Entry::Kind::None) return;
         if (const auto seen = seen_.find(e.Name); seen != seen_.end()) {
             Problem(e.Name + " is set already on line " + std::to_string(seen->second) +
                     "; this line is left out");
@@ -220,11 +250,9 @@ class Reader {
 
 // The name of a "key = value" line, or nothing for any other line.
 std::optional<std::string> NameOf(std::string_view line) {
-    const std::string_view t = Trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') return std::nullopt;
-    const auto eq = t.find_first_of("=:");
-    if (eq == std::string_view::npos) return std::nullopt;
-    return Lower(Trim(t.substr(0, eq)));
+    Entry e = ReadLine(line);
+    if (e.Type != Entry::Kind::Setting) return std::nullopt;
+    return std::move(e.Name);
 }
 
 std::string Errno(const std::string& what, const std::string& path) {

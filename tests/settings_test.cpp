@@ -88,6 +88,11 @@ TEST(SettingsFile, ValuesCommentsAndBadLinesByTheirNumbers) {
         {"colour = red", "line 1: unknown setting 'colour'; it is left as it is"},
         {"volume = 30\nvolume = 20",
          "line 2: volume is set already on line 1; this line is left out"},
+        {"[brizolan", "line 1: cannot be read; a setting is written as key = value"},
+        {"volume ; quiet = 5", "line 1: cannot be read; a setting is written as key = value"},
+        // A line is read whole, however long: a long comment stays a comment.
+        {"# " + std::string(300, 'x') + " volume = 0\n# " + std::string(300, 'y') + " words", ""},
+        {"\xEF\xBB\xBF# a byte order mark first", ""},
     };
     for (const Case& c : cases) {
         Problems problems;
@@ -251,12 +256,15 @@ std::uint16_t Vk(const char* name) {
 
 TEST(PlayerKeys, BindingsFromTheFileAndKeysBoundTwice) {
     Problems problems;
+    const std::string padding(200, ' ');  // a line is read whole, however long
     const Settings s = ParseSettings(
         "key_up = W, up\n"
         "key_down = S, W\n"  // W is bound already: the first binding stays
-        "key_choose = Space, Bogus\n"
-        "key_mute =\n"
-        "key_left = A, B, C, D, E\n",
+        "key_choose = Space, " +
+            padding +
+            "Bogus\n"
+            "key_mute =\n"
+            "key_left = A, B, C, D, E\n",
         problems);
     EXPECT_EQ(s.Keys[int(Action::Up)], (std::vector<std::uint16_t>{'W', vk::Up}));
     EXPECT_EQ(s.Keys[int(Action::Down)], (std::vector<std::uint16_t>{'S'}));
