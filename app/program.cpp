@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/notices.h"
 #include "app/output_file.h"
 #include "app/session.h"
 #include "app/shots.h"
@@ -234,39 +235,6 @@ struct PlayerChanges {
     int FurthestPart = 0;
 };
 
-// The notices over the frame: a short one (the volume, a screenshot) for a while, else
-// "Pauza" while paused, else the choice on the crash screen when playing again is on.
-class Notices {
-  public:
-    explicit Notices(Application& app) : app_(app) {}
-    void Flash(std::string text, std::uint64_t nowUs) {
-        flash_ = std::move(text);
-        untilUs_ = nowUs + kFlashUs;
-    }
-    void Update(std::uint64_t nowUs, bool paused, bool crashChoice) {
-        std::string text;
-        if (nowUs < untilUs_)
-            text = flash_;
-        else if (paused)
-            text = "Pauza";
-        else if (crashChoice)
-            text = "Enter: znovu · Escape: konec";
-        if (text == shown_) return;
-        shown_ = text;
-        app_.ShowNotice(text);
-    }
-
-  private:
-    static constexpr std::uint64_t kFlashUs = 1'500'000;
-    Application& app_;
-    std::string flash_, shown_;
-    std::uint64_t untilUs_ = 0;
-};
-
-std::string VolumeText(int volume, bool mute) {
-    return mute ? "Zvuk vypnut" : "Hlasitost " + std::to_string(volume) + " %";
-}
-
 // Writes the frame the game presented last, as the headless screenshot has it; the notice
 // says where it went.
 void TakeScreenshot(const Session& session, Notices& notices, Application& app) {
@@ -345,26 +313,13 @@ int RunWindowed(const Options& o, std::string_view script, const ApplicationFact
             session.Focus(active);
         };
         auto program = [&](Action action) {
-            switch (action) {
-                case Action::VolumeDown:
-                case Action::VolumeUp:
-                    player.Volume =
-                        std::clamp(player.Volume + (action == Action::VolumeUp ? 10 : -10), 0, 100);
-                    player.Mute = false;
-                    break;
-                case Action::Mute:
-                    player.Mute = !player.Mute;
-                    break;
-                case Action::Pause:
-                    paused = !paused;
-                    setActive();
-                    return;
-                case Action::Screenshot:
-                    TakeScreenshot(session, notices, *app);
-                    return;
-                default:
-                    return;
+            if (action == Action::Pause) {
+                paused = !paused;
+                setActive();
+                return;
             }
+            if (action == Action::Screenshot) return TakeScreenshot(session, notices, *app);
+            if (!ChangeVolume(action, player.Volume, player.Mute)) return;
             if (app->Audio()) app->Audio()->SetOutputVolume(player.Volume, player.Mute);
             notices.Flash(VolumeText(player.Volume, player.Mute), app->NowUs());
         };

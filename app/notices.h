@@ -1,0 +1,63 @@
+#pragma once
+// What the player's own keys show and change beside the game, in every backend with a
+// screen: the notices over the frame and the volume keys.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "app/bindings.h"
+#include "platform/application.h"
+
+namespace brizolan {
+
+// The notices over the frame: a short one (the volume, a screenshot) for a while, else
+// "Pauza" while paused, else the choice on the crash screen when playing again is on.
+class Notices {
+  public:
+    explicit Notices(Application& app) : app_(app) {}
+    void Flash(std::string text, std::uint64_t nowUs) {
+        flash_ = std::move(text);
+        untilUs_ = nowUs + kFlashUs;
+    }
+    void Update(std::uint64_t nowUs, bool paused, bool crashChoice) {
+        std::string text;
+        if (nowUs < untilUs_)
+            text = flash_;
+        else if (paused)
+            text = "Pauza";
+        else if (crashChoice)
+            text = "Enter: znovu · Escape: konec";
+        if (text == shown_) return;
+        shown_ = text;
+        app_.ShowNotice(text);
+    }
+
+  private:
+    static constexpr std::uint64_t kFlashUs = 1'500'000;
+    Application& app_;
+    std::string flash_, shown_;
+    std::uint64_t untilUs_ = 0;
+};
+
+inline std::string VolumeText(int volume, bool mute) {
+    return mute ? "Zvuk vypnut" : "Hlasitost " + std::to_string(volume) + " %";
+}
+
+// The volume keys: 10 down or up, which also unmutes, or mute and sound again. Answers
+// false for the other actions, which change neither.
+inline bool ChangeVolume(Action action, int& volume, bool& mute) {
+    switch (action) {
+        case Action::VolumeDown:
+        case Action::VolumeUp:
+            volume = std::clamp(volume + (action == Action::VolumeUp ? 10 : -10), 0, 100);
+            mute = false;
+            return true;
+        case Action::Mute:
+            mute = !mute;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace brizolan
