@@ -16,7 +16,9 @@ TEST(WebKeyCode, GivesTheNativeCodes) {
         {"KeyY", "z", 'Z'},
         {"KeyZ", "y", 'Y'},  // letters by the layout
         {"KeyQ", "й", std::nullopt},
-        {"Semicolon", "ů", std::nullopt},
+        {"Semicolon", "ů", 0xBA},  // punctuation by place, as natively
+        {"Minus", "=", 0xBD},
+        {"Equal", "´", 0xBB},
         {"ArrowUp", "ArrowUp", 0x26},
         {"ArrowLeft", "ArrowLeft", 0x25},
         {"Enter", "Enter", 0x0D},

@@ -9,7 +9,9 @@ struct KeyRow {
     std::uint16_t Vk;
 };
 
-// The keys that go by place, as the native key table has them.
+// The keys that go by place, as the native key table has them: the punctuation keys by
+// their places on a US keyboard too, so that the settings can bind them (the volume keys
+// are - and =); the game itself reads none of them.
 constexpr KeyRow kKeys[] = {
     {"Backspace", 0x08},     {"Tab", 0x09},
     {"NumpadClear", 0x0C},   {"Enter", 0x0D},
@@ -29,6 +31,12 @@ constexpr KeyRow kKeys[] = {
     {"NumpadAdd", 0x6B},     {"NumpadSubtract", 0x6D},
     {"NumpadDecimal", 0x6E}, {"NumpadDivide", 0x6F},
     {"NumLock", 0x90},       {"ScrollLock", 0x91},
+    {"Semicolon", 0xBA},     {"Equal", 0xBB},
+    {"Comma", 0xBC},         {"Minus", 0xBD},
+    {"Period", 0xBE},        {"Slash", 0xBF},
+    {"Backquote", 0xC0},     {"BracketLeft", 0xDB},
+    {"Backslash", 0xDC},     {"BracketRight", 0xDD},
+    {"Quote", 0xDE},
 };
 
 // What the keypad's keys give without Num Lock, by their second labels.
