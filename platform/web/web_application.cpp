@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/web/key_code.h"
 
@@ -63,6 +64,9 @@ EM_JS(void, JsAudioOpen, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const audio = {context: new Context(), waves: [], voices: []};
+    // Every voice goes through the player's volume on its way out.
+    audio.output = audio.context.createGain();
+    audio.output.connect(audio.context.destination);
     Module.brizolanAudio = audio;
     const resume = () => { if (audio.context.state !== 'running') audio.context.resume(); };
     for (const type of ['keydown', 'mousedown', 'touchstart'])
@@ -126,11 +130,60 @@ EM_JS(void, JsAudioPlay, (int voice, int looped, int frequency, int pan, int vol
     }
     left.connect(merger, 0, 0);
     right.connect(merger, 0, 1);
-    merger.connect(ctx.destination);
+    merger.connect(audio.output);
     source.onended = () => { v.playing = false; v.source = null; };
     v.source = source;
     v.playing = true;
     source.start();
+});
+
+// The player's volume in percent as the native mixer's output gain: the square of the
+// fraction, so that equal steps sound about equally far apart.
+EM_JS(void, JsAudioSetOutput, (int percent, int mute), {
+    const audio = Module.brizolanAudio;
+    if (audio) audio.output.gain.value = mute ? 0 : Math.pow(Math.max(0, Math.min(100, percent)) / 100, 2);
+});
+
+// The notice over the frame, in an element of its own: the canvas keeps the game's pixels.
+EM_JS(void, JsShowNotice, (const char* text), {
+    const notice = document.getElementById('notice');
+    if (!notice) return;
+    notice.textContent = UTF8ToString(text);
+    notice.style.display = notice.textContent ? 'block' : 'none';
+});
+
+// The local storage: what it holds under the key (0 none, 1 kept) or why it cannot be used
+// (2), the text or the reason left as UTF-8 bytes for JsTakeStorageBytes. Any access may
+// throw: a private window, storage turned off, a full quota.
+EM_JS(int, JsStorageRead, (const char* key), {
+    try {
+        const text = localStorage.getItem(UTF8ToString(key));
+        Module.brizolanStorageBytes = new TextEncoder().encode(text === null ? "" : text);
+        return text === null ? 0 : 1;
+    } catch (e) {
+        Module.brizolanStorageBytes = new TextEncoder().encode(String(e));
+        return 2;
+    }
+});
+
+EM_JS(int, JsStorageWrite, (const char* key, const char* text, int bytes), {
+    try {
+        const value = new TextDecoder().decode(HEAPU8.subarray(text, text + bytes));
+        localStorage.setItem(UTF8ToString(key), value);
+        return 0;
+    } catch (e) {
+        Module.brizolanStorageBytes = new TextEncoder().encode(String(e));
+        return 2;
+    }
+});
+
+EM_JS(int, JsStorageBytes, (), {
+    return Module.brizolanStorageBytes.length;
+});
+
+EM_JS(void, JsTakeStorageBytes, (char* out), {
+    HEAPU8.set(Module.brizolanStorageBytes, out);
+    Module.brizolanStorageBytes = null;
 });
 
 EM_JS(int, JsAudioPlaying, (int voice), {
@@ -199,6 +252,9 @@ class WebAudio : public AudioDevice {
     void Stop(int voice) override { JsAudioStop(voice); }
     bool Playing(int voice) const override { return JsAudioPlaying(voice) != 0; }
     void Reset() override { JsAudioReset(); }
+    void SetOutputVolume(int percent, bool mute) override {
+        JsAudioSetOutput(percent, mute ? 1 : 0);
+    }
 };
 
 class WebInput : public InputSource {
@@ -260,6 +316,7 @@ class PageApplication : public WebApplication {
     std::uint64_t NowUs() override {
         return static_cast<std::uint64_t>(emscripten_get_now() * 1000);
     }
+    void ShowNotice(const std::string& text) override { JsShowNotice(text.c_str()); }
     void ShowError(const std::string& message) override {
         emscripten_log(EM_LOG_ERROR, "brizolan: %s", message.c_str());
         EM_ASM({ alert(UTF8ToString($0)); }, message.c_str());
@@ -309,10 +366,30 @@ class PageApplication : public WebApplication {
     std::deque<AppEvent> events_;
 };
 
+// The bytes the last storage call left.
+std::string StorageBytes() {
+    std::string bytes(static_cast<std::size_t>(JsStorageBytes()), '\0');
+    JsTakeStorageBytes(bytes.data());
+    return bytes;
+}
+
 }  // namespace
 
 std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options) {
     return std::make_unique<PageApplication>(options);
+}
+
+std::optional<std::string> ReadStoredSettings() {
+    const int kept = JsStorageRead(kSettingsStorageKey);
+    std::string bytes = StorageBytes();
+    if (kept == 2) throw GameError("Cannot read the browser's storage: " + bytes);
+    if (kept == 0) return std::nullopt;
+    return bytes;
+}
+
+void StoreSettings(std::string_view text) {
+    if (JsStorageWrite(kSettingsStorageKey, text.data(), static_cast<int>(text.size())) != 0)
+        throw GameError("Cannot write the browser's storage: " + StorageBytes());
 }
 
 }  // namespace brizolan

@@ -2,6 +2,9 @@
 // The browser backend: the frame in a canvas, sound through Web Audio, the keyboard and the
 // gamepads of the page. Only platform/web/ sees Emscripten.
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/application.h"
 #include "platform/display_options.h"
@@ -16,5 +19,12 @@ class WebApplication : public Application {
 };
 
 std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options);
+
+// The player's settings text, kept in the browser's local storage under a key of the game's
+// own: none when nothing is kept. Storage that is disabled, full or refused (a private
+// window may throw on any access) throws GameError with the browser's reason.
+std::optional<std::string> ReadStoredSettings();
+void StoreSettings(std::string_view text);
+inline constexpr const char* kSettingsStorageKey = "brizolan.settings";
 
 }  // namespace brizolan

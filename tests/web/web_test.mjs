@@ -2,7 +2,7 @@
 //   node web_test.mjs SITE_DIR NATIVE_PROGRAM DATA_DIR WORK_DIR
 // Real key events move through the menus into a flight; a page that loses the focus runs no
 // ticks; a scripted run into level 3 of the mission gives the native trace byte for byte and
-// ends on the native screenshot's pixels.
+// ends on the native screenshot's pixels; the player's settings stay in the browser's storage.
 import {execFileSync} from 'node:child_process';
 import {readFileSync, mkdirSync} from 'node:fs';
 import {join, dirname} from 'node:path';
@@ -60,20 +60,36 @@ after(async () => {
   server?.close();
 });
 
-async function Open(query) {
+// setUp: run in the page before its own scripts, on every load (a storage that throws).
+async function Open(query, setUp) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 600});
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  if (setUp) await page.evaluateOnNewDocument(setUp);
+  page.errors = errors;
+  await Go(page, query);
+  return page;
+}
+
+async function Go(page, query) {
   await page.goto(`${origin}/?${query}`);
   await page.waitForFunction(() => window.brizolan && window.brizolan.started, {timeout: 30000});
-  page.errors = errors;
-  return page;
 }
 
 const Ticks = (page) => page.evaluate(() => window.brizolan.ticks());
 const State = (page) => page.evaluate(() => window.brizolan.state());
 const Sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The player's volume as the sound's output gain (the square of the fraction).
+const Gain = (page) => page.evaluate(() => Module.brizolanAudio.output.gain.value);
+const Stored = (page) => page.evaluate(() => localStorage.getItem('brizolan.settings'));
+const Hide = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+// A volume key, once the page has handled it (its notice shows).
+async function VolumeDown(page, notice) {
+  await page.keyboard.press('Minus');
+  await page.waitForFunction((text) => document.getElementById('notice').textContent === text, {}, notice);
+}
+const Messages = (page) => page.evaluate(() => window.brizolan.errors.join('\n'));
 
 describe('the game in the browser', () => {
   test('real key presses go through the menus into a flight that steers', async () => {
@@ -130,5 +146,49 @@ describe('the game in the browser', () => {
     assert.ok(frame.equals(shot.rgb), 'the canvas holds the native screenshot');
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+
+  test('the settings are kept in the browser and bad storage gives the defaults', async () => {
+    // The player's own text: the volume key changes its line, comment kept, when the page is
+    // hidden, and the page loaded again plays at that volume.
+    const page = await Open('settings=none');
+    await page.evaluate(() => localStorage.setItem('brizolan.settings', '# mine\nvolume = 70 ; quiet\n'));
+    await Go(page, 'seed=1');
+    assert.ok(Math.abs((await Gain(page)) - 0.49) < 1e-6, 'the stored volume');
+    await VolumeDown(page, 'Hlasitost 60 %');
+    await Hide(page);
+    assert.equal(await Stored(page), '# mine\nvolume = 60 ; quiet\n');
+    await page.reload();
+    await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 5);
+    assert.ok(Math.abs((await Gain(page)) - 0.36) < 1e-6, 'the volume after a reload');
+
+    // Garbage: each bad line named on the console, the defaults, a game that runs.
+    await page.evaluate(() => localStorage.setItem('brizolan.settings',
+                                                   'volume = loud\n\u0000\ud800 [\n' + '='.repeat(100000)));
+    await page.reload();
+    await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 5);
+    assert.equal(await Gain(page), 1);
+    const messages = await Messages(page);
+    assert.match(messages, /brizolan\.settings:1: volume takes a whole number from 0 to 100, not 'loud'/);
+    assert.match(messages, /brizolan\.settings:2: cannot be read/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+
+    // Storage that refuses every access (a private window) or every write (a full one).
+    for (const [setUp, refusal] of [
+      [() => Object.defineProperty(window, 'localStorage', {get: () => { throw new DOMException('no', 'SecurityError'); }}),
+       /Cannot read the browser's storage: SecurityError: no/],
+      [() => { Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }; },
+       /Cannot write the browser's storage: QuotaExceededError: full/],
+    ]) {
+      const refused = await Open('seed=1', setUp);
+      await VolumeDown(refused, 'Hlasitost 90 %');
+      await Hide(refused);
+      await refused.waitForFunction(() => window.brizolan.ticks() > 5);
+      assert.match(await Messages(refused), refusal);
+      assert.ok(Math.abs((await Gain(refused)) - 0.81) < 1e-6, 'the volume key works on');
+      assert.deepEqual(refused.errors, []);
+      await refused.close();
+    }
   });
 });
