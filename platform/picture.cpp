@@ -345,7 +345,7 @@ int TPictureCollectionItem::NextEdge(int x0, int x, int width, int y, bool drawn
 void TPictureCollectionItem::Ready() {
     const int w = Picture.Width, h = Picture.Height;
     pixels_.resize(static_cast<std::size_t>(w) * h);
-    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = ToPixel(Picture.Rgb[i]);
+    ToPixels(Picture.Rgb.data(), pixels_.data(), pixels_.size());
     runs_.clear();
     packed_.clear();
     spans_.clear();

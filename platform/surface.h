@@ -14,6 +14,9 @@ constexpr Pixel ToPixel(std::uint32_t rgb) {
                               ((rgb >> 3) & 0x001F));
 }
 
+// count stored colours reduced to the surface format.
+void ToPixels(const std::uint32_t* rgb, Pixel* out, std::size_t count);
+
 // A surface pixel widened back to 0xRRGGBB (low bits copied from the high ones, so white
 // stays white); used for screenshots.
 constexpr std::uint32_t ToRgb(Pixel p) {
