@@ -83,7 +83,12 @@ const Sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The player's volume as the sound's output gain (the square of the fraction).
 const Gain = (page) => page.evaluate(() => Module.brizolanAudio.output.gain.value);
 const Stored = (page) => page.evaluate(() => localStorage.getItem('brizolan.settings'));
-const Hide = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+// A hidden page (another tab chosen) and a closed one write the settings back.
+const Hide = (page) => page.evaluate(() => {
+  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+const Close = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
 // A volume key, once the page has handled it (its notice shows).
 async function VolumeDown(page, notice) {
   await page.keyboard.press('Minus');
@@ -152,12 +157,15 @@ describe('the game in the browser', () => {
     // The player's own text: the volume key changes its line, comment kept, when the page is
     // hidden, and the page loaded again plays at that volume.
     const page = await Open('settings=none');
-    await page.evaluate(() => localStorage.setItem('brizolan.settings', '# mine\nvolume = 70 ; quiet\n'));
-    await Go(page, 'seed=1');
+    const text = '# mine\nvolume = 70 ; quiet\nreached_part = 3\n';
+    await page.evaluate((t) => localStorage.setItem('brizolan.settings', t), text);
+    await Go(page, 'seed=1&continue=1');
     assert.ok(Math.abs((await Gain(page)) - 0.49) < 1e-6, 'the stored volume');
+    const start = await State(page);
+    assert.deepEqual([start.Screen, start.Level], [7, 2], 'the story of the part reached');
     await VolumeDown(page, 'Hlasitost 60 %');
     await Hide(page);
-    assert.equal(await Stored(page), '# mine\nvolume = 60 ; quiet\n');
+    assert.equal(await Stored(page), text.replace('70', '60'));
     await page.reload();
     await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 5);
     assert.ok(Math.abs((await Gain(page)) - 0.36) < 1e-6, 'the volume after a reload');
@@ -183,7 +191,7 @@ describe('the game in the browser', () => {
     ]) {
       const refused = await Open('seed=1', setUp);
       await VolumeDown(refused, 'Hlasitost 90 %');
-      await Hide(refused);
+      await Close(refused);
       await refused.waitForFunction(() => window.brizolan.ticks() > 5);
       assert.match(await Messages(refused), refusal);
       assert.ok(Math.abs((await Gain(refused)) - 0.81) < 1e-6, 'the volume key works on');
