@@ -199,6 +199,7 @@ int EndStatus(bool ok) {
 
 int RunHeadless(const Options& o, std::string_view script) {
     HeadlessDisplay display;
+    display.KeepFrames = false;
     HeadlessAudio audio;
     HeadlessInput input;
     TFormek formek(display, &audio, input, PacedTickRate(o));

@@ -78,6 +78,7 @@ void Crash(GameRun& run) {
 
 void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     GameRun run;
+    run.Display.KeepFrames = false;  // as the headless program presents
     scene(run);
     run.Save();
     // One tick first, so that what is made once (a stretched cloud) is not counted.
@@ -101,11 +102,12 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
 
 // The headless program's own path for one tick: the audio clock, Session::Tick (the frame
 // tick run as the application runs a handler, the frame kept only for a run that takes
-// screenshots) and the present, which swaps. old: the path as it was before, with the two
-// copies of the frame that every tick made (one for screenshots nobody asked for, one in
+// screenshots) and the present, which only counts. old: the path as it was before, with the
+// two copies of the frame that every tick made (one for screenshots nobody asked for, one in
 // the headless present), measured in the same run.
 void ProgramTick(benchmark::State& state, void (*scene)(GameRun&), bool old) {
     GameRun run;
+    run.Display.KeepFrames = old;
     scene(run);
     run.Save();
     const Options options;

@@ -73,6 +73,15 @@ TEST(Display, TheSurfaceIsReadyOnceInitializedAndShowsWhatWasDrawn) {
         EXPECT_EQ(&s.Draw.PresentedFrame(), &*s.Display.LastFrame);
     }
     EXPECT_EQ(s.Display.Presents, 2);
+
+    // A screen that keeps no frames leaves the pixels with the surface, which is then the
+    // frame presented until the next tick paints over it.
+    s.Display.KeepFrames = false;
+    const Pixel* pixels = s.Draw.OffscreenSurface().Pixels().data();
+    s.Draw.Present();
+    EXPECT_EQ(s.Draw.OffscreenSurface().Pixels().data(), pixels);
+    EXPECT_EQ(&s.Draw.PresentedFrame(), &s.Draw.OffscreenSurface());
+    EXPECT_EQ(s.Display.Presents, 3);
 }
 
 TEST(Display, TheWindowsColoursAreTheScreenshotsForEveryPixelValue) {

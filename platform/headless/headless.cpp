@@ -18,6 +18,7 @@ bool HeadlessDisplay::Lost() {
 
 void HeadlessDisplay::Present(Surface& surface) {
     ++Presents;
+    if (!KeepFrames) return;
     if (LastFrame && LastFrame->Width() == surface.Width() &&
         LastFrame->Height() == surface.Height())
         LastFrame->Swap(surface);

@@ -20,10 +20,17 @@ class HeadlessDisplay : public DisplayBackend {
     bool Lost() override;
     bool Restore() override { return Restorable; }
     // Keeps the frame by swapping pixels with the surface: the surface gets the frame
-    // before, which the next tick paints over.
+    // before, which the next tick paints over. Without KeepFrames it only counts.
     void Present(Surface& surface) override;
-    const Surface* ShownFrame() const override { return LastFrame ? &*LastFrame : nullptr; }
+    const Surface* ShownFrame() const override {
+        return KeepFrames && LastFrame ? &*LastFrame : nullptr;
+    }
 
+    // Whether LastFrame keeps each presented frame. The program turns it off: it takes a
+    // screenshot from the surface right after the tick that drew it, and a frame tick then
+    // paints one surface over and over, which stays in the processor's caches, instead of
+    // two by turns.
+    bool KeepFrames = true;
     bool FailOpen = false;   // Open throws the display-mode error
     bool LoseNext = false;   // the next Lost() answers true once
     bool Restorable = true;  // whether Restore succeeds
