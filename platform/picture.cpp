@@ -276,31 +276,46 @@ inline T Mix565(T src, T dst, T a) {
 }
 
 // Mixes a row of source pixels into the surface with weight a of 32 for the source, leaving
-// the surface pixels where keep is all ones.
+// the surface pixels where keep is all ones. The lanes run to the end of the row: the last
+// ones end at its last pixel and overlap the ones before, mixed from the surface as it was
+// before any lane was stored (kept aside), so that no pixel is mixed twice and none is left
+// to a loop of its own. Only a row shorter than the lanes goes pixel by pixel.
 void BlendRowSse2(Pixel* to, const Pixel* src, const Pixel* keep, int n, Pixel a) {
-    int i = 0;
-    const PixelLanes weight = PixelLanes{} + a;
-    for (; i + kLanes <= n; i += kLanes) {
-        const PixelLanes d = Load(to + i), k = Load(keep + i);
-        Store(to + i, (Mix565(Load(src + i), d, weight) & ~k) | (d & k));
+    if (n < kLanes) {
+        for (int i = 0; i < n; ++i)
+            if (!keep[i]) to[i] = static_cast<Pixel>(Mix565<unsigned>(src[i], to[i], a));
+        return;
     }
-    for (; i < n; ++i)
-        if (!keep[i]) to[i] = static_cast<Pixel>(Mix565<unsigned>(src[i], to[i], a));
+    const PixelLanes weight = PixelLanes{} + a, under = Load(to + n - kLanes);
+    for (int i = 0;; i += kLanes) {
+        const bool last = i + kLanes >= n;
+        if (last) i = n - kLanes;
+        const PixelLanes d = last ? under : Load(to + i), k = Load(keep + i);
+        Store(to + i, (Mix565(Load(src + i), d, weight) & ~k) | (d & k));
+        if (last) return;
+    }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same mix on sixteen pixels at a time, for processors with AVX2 (chosen at run time:
-// the build stays plain x86-64); the rest of the row goes as above.
+// the build stays plain x86-64).
 using WideLanes = Pixel __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void BlendRowAvx2(Pixel* to, const Pixel* src, const Pixel* keep,
                                                   int n, Pixel a) {
-    int i = 0;
+    if (n < 16) return BlendRowSse2(to, src, keep, n, a);
     const WideLanes weight = WideLanes{} + a,
                     rest = WideLanes{} + static_cast<Pixel>(kFullWeight - a);
-    for (; i + 16 <= n; i += 16) {
+    WideLanes under;
+    std::memcpy(&under, to + n - 16, sizeof under);
+    for (int i = 0;; i += 16) {
+        const bool last = i + 16 >= n;
+        if (last) i = n - 16;
         WideLanes d, k, s;
-        std::memcpy(&d, to + i, sizeof d);
+        if (last)
+            d = under;
+        else
+            std::memcpy(&d, to + i, sizeof d);
         std::memcpy(&k, keep + i, sizeof k);
         std::memcpy(&s, src + i, sizeof s);
         const WideLanes red = ((s >> 11) * weight + (d >> 11) * rest) >> 5;
@@ -309,8 +324,8 @@ __attribute__((target("avx2"))) void BlendRowAvx2(Pixel* to, const Pixel* src, c
         const WideLanes mixed = (red << 11) | (green << 5) | blue;
         const WideLanes out = (mixed & ~k) | (d & k);
         std::memcpy(to + i, &out, sizeof out);
+        if (last) return;
     }
-    BlendRowSse2(to + i, src + i, keep + i, n - i, a);
 }
 
 using BlendRowFunction = void (*)(Pixel*, const Pixel*, const Pixel*, int, Pixel);
@@ -528,18 +543,29 @@ void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int
             for (int x = 0; x < dw; ++x) columns[x] = sourceColumn(x);
             st.Pixels.resize(static_cast<std::size_t>(dw) * dh);
             st.Keep.resize(st.Pixels.size());
-            for (int y = 0; y < dh; ++y)
+            st.Mixed.assign(static_cast<std::size_t>(dh), {0, 0});
+            for (int y = 0; y < dh; ++y) {
+                Pixel* keep = st.Keep.data() + static_cast<std::size_t>(y) * dw;
                 GatherRow(sourceRow(y), columns.data(), dw,
-                          st.Pixels.data() + static_cast<std::size_t>(y) * dw,
-                          st.Keep.data() + static_cast<std::size_t>(y) * dw);
+                          st.Pixels.data() + static_cast<std::size_t>(y) * dw, keep);
+                int left = 0, right = dw;
+                while (left < right && keep[left]) ++left;
+                while (right > left && keep[right - 1]) --right;
+                st.Mixed[y] = {left, right};
+            }
             st.Pattern = n;
             st.Width = dw;
             st.Height = dh;
             st.Transparent = Transparent;
         }
         for (int y = y0; y < y1; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y - dest.Top) * dw + (x0 - dest.Left);
-            BlendRow(surface.Row(y) + x0, st.Pixels.data() + at, st.Keep.data() + at, count, a);
+            // The mixed columns of the row, within the part on the surface.
+            const auto [left, right] = st.Mixed[y - dest.Top];
+            const int from = std::max(x0, dest.Left + left), to = std::min(x1, dest.Left + right);
+            if (from >= to) continue;
+            const std::size_t at = static_cast<std::size_t>(y - dest.Top) * dw + (from - dest.Left);
+            BlendRow(surface.Row(y) + from, st.Pixels.data() + at, st.Keep.data() + at, to - from,
+                     a);
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/codec.h"
@@ -101,6 +102,9 @@ class TPictureCollectionItem {
         int Pattern = -1, Width = 0, Height = 0;
         bool Transparent = false;
         std::vector<Pixel> Pixels, Keep;
+        // Per row, the columns from the first mixed pixel to past the last: a cloud's keyed
+        // edges are half of its rectangle, and need no mixing.
+        std::vector<std::pair<int, int>> Mixed;
     };
     mutable Stretched stretched_;
     struct Tiling {
