@@ -69,11 +69,12 @@ int TSprite::CheckCollisions() {
     bool done = false;
     const Rect r = BoxRect();
     // The done flag is handed to every handler, but the scan always visits every sprite.
+    const TSprite* only = HeedsOnly();
     const std::size_t n = engine_.moveOrder_.size();
     for (std::size_t i = 0; i < n; ++i) {
         TSprite& t = *engine_.moveOrder_[i];
-        if (!t.Collidable || &t == this) continue;
-        if (!Heeds(t) || !Overlap(t.BoxRect(), r)) continue;
+        if ((only && &t != only) || !t.Collidable || &t == this) continue;
+        if (!Overlap(t.BoxRect(), r)) continue;
         if (!TestHit(t) || !t.TestHit(*this)) continue;
         ++count;
         HandleCollision(t, done);

@@ -38,11 +38,11 @@ class TSprite {
     // (Trunc(X), Trunc(Y)) with the size Width x Height.
     virtual Rect BoxRect() const;
     virtual bool TestHit(TSprite& other);
-    // Whether HandleCollision does anything with the other sprite. CheckCollisions asks it
-    // of every collidable sprite before any test, so it must be cheap and change nothing;
-    // those it does not heed get neither box nor pixel tests and are neither handled nor
-    // counted (a tree's handler heeds only the plane, among two dozen sprites).
-    virtual bool Heeds(const TSprite&) const { return true; }
+    // The one sprite HandleCollision acts on, for a sprite whose handler heeds one alone (a
+    // tree's acts on the plane only, among two dozen sprites): CheckCollisions then tests
+    // that one alone, and the others get neither box nor pixel tests and are neither
+    // handled nor counted. Null: every sprite is tested.
+    virtual const TSprite* HeedsOnly() const { return nullptr; }
     // Whether DrawSelf paints every pixel of the area with opaque pixels of its own. The
     // engine then leaves out the painting of every sprite beneath and the clear before it;
     // it trusts the answer only of a sprite whose last DrawSelf went through its class's

@@ -25,7 +25,7 @@ class TStromSprite : public TImageSprite {
     TStromSprite(TDXSpriteEngine& engine, GameContext& game) : TImageSprite(engine), game_(game) {}
     void HandleCollision(TSprite& other, bool& done) override;
     // The handler acts on the plane alone.
-    bool Heeds(const TSprite& other) const override;
+    const TSprite* HeedsOnly() const override { return game_.Plane; }
     void MoveStep(int MoveCount) override;
     const char* ClassName() const override { return "TStromSprite"; }
 

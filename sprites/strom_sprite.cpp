@@ -85,10 +85,6 @@ void TStromSprite::MoveStep(int MoveCount) {
     CheckCollisions();
 }
 
-bool TStromSprite::Heeds(const TSprite& other) const {
-    return &other == game_.Plane;
-}
-
 void TStromSprite::HandleCollision(TSprite& other, bool& done) {
     GameState& s = game_.State;
     auto* plane = dynamic_cast<TLetadloSprite*>(&other);

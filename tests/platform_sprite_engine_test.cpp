@@ -36,10 +36,10 @@ class Probe : public TImageSprite {
         ++tests;
         return hits && TImageSprite::TestHit(other);
     }
-    bool Heeds(const TSprite& other) const override { return !heeds || heeds(other); }
+    const TSprite* HeedsOnly() const override { return only; }
 
     std::function<void()> onMove, onCollision;
-    std::function<bool(const TSprite&)> heeds;  // unset: every sprite
+    const TSprite* only = nullptr;  // unset: every sprite
     bool hits = true;
     int tests = 0;  // TestHit calls
 
@@ -374,7 +374,7 @@ TEST(SpriteCollisions, SpritesTheAskerDoesNotHeedAreNeitherTestedNorCalledNorCou
     Probe& first = s.Make(0, {5, 5, 15, 15});
     Probe& heeded = s.Make(0, {2, 2, 8, 8});
     Probe& last = s.Make(0, {0, 0, 10, 10});
-    asker.heeds = [&](const TSprite& other) { return &other == &heeded; };
+    asker.only = &heeded;
     EXPECT_EQ(asker.CheckCollisions(), 1);
     EXPECT_EQ(s.Log, (std::vector<std::string>{"hit 2"}));
     EXPECT_EQ(asker.tests, 1);
