@@ -27,6 +27,9 @@ struct Wave {
 
 // Both throw GameError("Invalid stream format") for a corrupt or oversized payload.
 StoredPicture DecodePng(std::span<const std::uint8_t> bytes);
+// The general PNG decoder alone, which DecodePng leaves every picture to but the data files'
+// unfiltered ones; for comparing the two.
+StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes);
 Wave DecodeWav(std::span<const std::uint8_t> bytes);
 
 // Deterministic encoders (no time stamps), for the tools, the tests and screenshots.

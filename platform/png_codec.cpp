@@ -1,8 +1,13 @@
-// PNG payloads through libpng's simplified API, read from and written to memory.
+// PNG payloads through libpng's simplified API, read from and written to memory, and the data
+// files' own unfiltered pictures through libdeflate.
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/codec.h"
 #include "platform/data_file.h"
@@ -10,7 +15,85 @@
 
 namespace brizolan {
 
+namespace {
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The pictures of the data files, as the asset build writes them, decoded without libpng: 8-bit
+// RGB, not interlaced, no chunk but IHDR, IDAT and IEND, every row unfiltered. Each chunk's CRC
+// is checked, the zlib stream (its Adler-32 too) is inflated by libdeflate, at twice zlib's speed,
+// straight into the rows, and the rows are repacked. Anything else, or anything wrong, answers
+// nothing and goes to libpng, whose verdict on it stands: this path only takes what libpng
+// would decode to the same colours.
+std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return {};
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> stream;  // the IDAT chunks' data, joined
+    std::string_view last;             // the chunk before
+    for (std::size_t at = 8; last != "IEND";) {
+        if (bytes.size() - at < 12) return {};
+        const std::uint32_t length = BigEndian(&bytes[at]);
+        if (length > bytes.size() - at - 12) return {};
+        const std::uint8_t* type = &bytes[at + 4];
+        const std::uint8_t* data = type + 4;
+        if (libdeflate_crc32(0, type, length + 4) != BigEndian(data + length)) return {};
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        at += 12 + std::size_t{length};
+        if ((last.empty() != (name == "IHDR"))) return {};
+        if (name == "IHDR") {
+            // 8-bit RGB (colour type 2), deflate, the standard filters, no interlacing.
+            if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] || data[11] || data[12])
+                return {};
+            width = BigEndian(data);
+            height = BigEndian(data + 4);
+            if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+                std::uint64_t{width} * height > kMaxPicturePixels)
+                return {};
+        } else if (name == "IDAT") {
+            if (last != "IHDR" && last != "IDAT") return {};  // one run of them
+            stream.insert(stream.end(), data, data + length);
+        } else if (name != "IEND" || last != "IDAT" || length != 0 || at != bytes.size()) {
+            return {};
+        }
+        last = name;
+    }
+    // Each row: its filter byte, then three bytes a pixel.
+    const std::size_t stride = 1 + std::size_t{width} * 3;
+    std::vector<std::uint8_t> rows(stride * height);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::size_t read = 0, written = 0;
+    if (!inflater ||
+        libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), rows.data(),
+                                      rows.size(), &read, &written) != LIBDEFLATE_SUCCESS ||
+        read != stream.size() || written != rows.size())
+        return {};
+    StoredPicture picture;
+    picture.Width = static_cast<int>(width);
+    picture.Height = static_cast<int>(height);
+    picture.Rgb.resize(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows.data() + y * stride;
+        if (row[0] != 0) return {};  // a filtered row
+        std::uint32_t* to = picture.Rgb.data() + std::size_t{y} * width;
+        for (std::uint32_t x = 0; x < width; ++x)
+            to[x] = std::uint32_t{row[1 + 3 * x]} << 16 | std::uint32_t{row[2 + 3 * x]} << 8 |
+                    row[3 + 3 * x];
+    }
+    return picture;
+}
+
+}  // namespace
+
 StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
+    if (std::optional<StoredPicture> picture = DecodeUnfiltered(bytes)) return *std::move(picture);
+    return DecodePngGeneral(bytes);
+}
+
+StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))

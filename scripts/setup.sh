@@ -14,8 +14,8 @@ if [ "${1:-}" = --game ]; then
   shift
 fi
 
-packages=(build-essential cmake pkg-config libsdl2-dev libsamplerate0-dev libpng-dev libcairo2-dev
-          libpango1.0-dev fonts-dejavu-core)
+packages=(build-essential cmake pkg-config libsdl2-dev libsamplerate0-dev libpng-dev libdeflate-dev
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 if [ $game_only = 0 ]; then
   packages+=(libgtest-dev libbenchmark-dev)
 fi

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,37 @@ TEST(DataFile, EveryFieldIsWrittenAndReadBack) {
 
     EXPECT_TRUE(ParsePictureFile(WritePictureFile(std::vector<PictureRecord>{})).empty());
     EXPECT_TRUE(ParseSoundFile(WriteSoundFile(std::vector<SoundRecord>{})).empty());
+}
+
+TEST(DataFile, UnfilteredPicturesDecodeAsTheGeneralDecoderDecodesThem) {
+    // Noise, so that the compressed rows span several IDAT chunks.
+    std::uint32_t seed = 1;
+    const StoredPicture noise = Picture(97, 61, [&](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    });
+    const Bytes png = EncodePng(noise, PngFilters::None);
+    ASSERT_GT(png.size(), 2 * 8192u);  // three IDAT chunks of libpng's size at least
+    EXPECT_EQ(DecodePng(png), noise);
+    // Damaged at the chunks' headers and ends and here and there between, and cut short at
+    // the same places: both decoders give the same picture or both the error.
+    using Decoder = StoredPicture (*)(std::span<const std::uint8_t>);
+    auto outcome = [](Decoder decode, const Bytes& bytes) -> std::optional<StoredPicture> {
+        try {
+            return decode(bytes);
+        } catch (const GameError&) {
+            return std::nullopt;
+        }
+    };
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < png.size(); i += (i < 64 || i + 64 > png.size()) ? 1 : 89)
+        places.push_back(i);
+    for (std::size_t i : places) {
+        Bytes damaged = png, cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(i));
+        damaged[i] ^= 0x41;
+        EXPECT_EQ(outcome(DecodePng, damaged), outcome(DecodePngGeneral, damaged)) << "byte " << i;
+        EXPECT_EQ(outcome(DecodePng, cut), outcome(DecodePngGeneral, cut)) << "cut at " << i;
+    }
 }
 
 TEST(DataFile, PayloadsDecodeToWhatWasEncoded) {

@@ -45,6 +45,11 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
+// stb_image is the browser's only PNG decoder.
+StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {
+    return DecodePng(bytes);
+}
+
 std::vector<std::uint8_t> EncodePng(const StoredPicture& picture, PngFilters filters) {
     std::vector<std::uint8_t> rgb(picture.Rgb.size() * 3);
     for (std::size_t i = 0; i < picture.Rgb.size(); ++i) {
