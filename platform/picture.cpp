@@ -597,8 +597,9 @@ std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& rec
 }
 
 void TDXImageList::LoadDataFile(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
-    const std::vector<PictureRecord> records = ParsePictureFile(bytes);
+    // The file's bytes go as soon as the records hold their payloads, before the pictures
+    // take their memory.
+    const std::vector<PictureRecord> records = ParsePictureFile(ReadFileBytes(fileName));
     // Decoding the pictures is most of the start-up; they are decoded side by side. The items
     // are added in the file's order, and a failure leaves the list as it was.
     std::vector<std::unique_ptr<TPictureCollectionItem>> loaded(records.size());
