@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/error.h"
@@ -89,17 +90,24 @@ void SdlDisplay::Open(int width, int height) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options_.Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    // The game's message names the mode; SDL's reason goes to the standard error beside it,
+    // for whoever looks into a window that would not open.
+    auto refused = [&] {
+        std::fprintf(stderr, "brizolan: the window could not be made: %s\n", SDL_GetError());
+        return failed;
+    };
     window_.reset(
         SDL_CreateWindow(title_.c_str(), place, place, width * scale, height * scale, flags));
-    if (!window_) throw failed;
+    if (!window_) throw refused();
     frameWidth_ = width;
     frameHeight_ = height;
     if (!UseGpu()) {
         // The window's own pixels, written by the processor: never through a renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!SDL_GetWindowSurface(window_.get())) {
+            const GameError error = refused();
             window_.reset();
-            throw failed;
+            throw error;
         }
     }
     // The game reads no text and no mouse.
