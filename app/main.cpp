@@ -1,4 +1,4 @@
-// The program entry: the real window comes from the SDL backend.
+// The program entry: the real window comes from the SDL backend's module.
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,7 +8,6 @@
 #endif
 
 #include "app/session.h"
-#include "platform/sdl/sdl_application.h"
 
 namespace {
 
@@ -43,7 +42,5 @@ void GrowTheHeapInHugePages() {
 int main(int argc, char** argv) {
     GrowTheHeapInHugePages();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return brizolan::RunProgram(args, [](const brizolan::DisplayOptions& display) {
-        return brizolan::MakeSdlApplication(display);
-    });
+    return brizolan::RunProgram(args, brizolan::MakeModuleApplication);
 }

@@ -1,4 +1,5 @@
 // The program: the command line, then a headless run or a run in the real window.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/key_names.h"
+#include "platform/sdl/sdl_module.h"
 
 namespace brizolan {
 
@@ -58,6 +60,37 @@ std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::pat
     (void)programDir;
     return std::nullopt;
 #endif
+}
+
+// The SDL module's folder for an installed program, named from its bin folder as the data
+// folder is; none where the program was not built for installing.
+std::optional<std::filesystem::path> InstalledModuleDir(const std::filesystem::path& programDir) {
+#ifdef BRIZOLAN_MODULES_FROM_PROGRAM
+    return (programDir / BRIZOLAN_MODULES_FROM_PROGRAM).lexically_normal();
+#else
+    (void)programDir;
+    return std::nullopt;
+#endif
+}
+
+SdlModuleEntry OpenSdlModule() {
+    const auto programDir = ProgramDir();
+    if (!programDir) throw GameError("the program's folder cannot be named");
+    std::string reasons;
+    for (const auto& folder : {InstalledModuleDir(*programDir), std::optional(*programDir)}) {
+        if (!folder) continue;
+        const std::filesystem::path module = *folder / kSdlModuleFile;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(module, ec)) continue;
+        // Kept open to the end: the window and its devices are the module's code.
+        if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* entry = dlsym(handle, kSdlModuleEntry))
+                return reinterpret_cast<SdlModuleEntry>(entry);
+        }
+        reasons += std::string("; ") + dlerror();
+    }
+    throw GameError(std::string("the window could not be made: ") + kSdlModuleFile +
+                    (reasons.empty() ? " was not found" : " could not be opened" + reasons));
 }
 
 // The folder the data files are opened in: the one asked for, else the working directory
@@ -580,6 +613,11 @@ int RunChecked(const std::vector<std::string>& args, const ApplicationFactory& m
 }
 
 }  // namespace
+
+std::unique_ptr<Application> MakeModuleApplication(const DisplayOptions& options) {
+    static const SdlModuleEntry entry = OpenSdlModule();
+    return std::unique_ptr<Application>(entry(options));
+}
 
 int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed) {
     EndSignals signals;

@@ -109,4 +109,9 @@ class ScriptPlayer {
 using ApplicationFactory = std::function<std::unique_ptr<Application>(const DisplayOptions&)>;
 int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed);
 
+// The windowed application from the SDL module (platform/sdl/sdl_module.h), opened at the
+// first call from the installed program's module folder, else from beside the program (where
+// the build puts it). Throws, naming the module and the reason, where it cannot be opened.
+std::unique_ptr<Application> MakeModuleApplication(const DisplayOptions& options);
+
 }  // namespace brizolan

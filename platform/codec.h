@@ -1,5 +1,6 @@
 #pragma once
-// Picture and sound payloads: PNG through libpng, WAV through SDL's loader.
+// Picture and sound payloads: PNG through libpng, WAV through SDL's loader; each format's
+// plain form, the one the data files hold, through a quicker reader of our own.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +32,8 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes);
 // unfiltered ones; for comparing the two.
 StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes);
 Wave DecodeWav(std::span<const std::uint8_t> bytes);
+// SDL's WAV loader alone, which DecodeWav leaves every sound to but the plain 16-bit ones.
+Wave DecodeWavGeneral(std::span<const std::uint8_t> bytes);
 
 // Deterministic encoders (no time stamps), for the tools, the tests and screenshots.
 // Adaptive: each row filtered as the encoder finds best. None: no row filters, at the

@@ -1,17 +1,8 @@
 #include "platform/display.h"
 
-#include <cstdio>
-
 #include "platform/error.h"
 
 namespace brizolan {
-
-std::string DisplayModeError(int width, int height, int bits) {
-    char text[80];
-    std::snprintf(text, sizeof text, "Display mode cannot be changed (%dx%d %dbit)", width, height,
-                  bits);
-    return text;
-}
 
 void TDXDraw::Initialize() {
     if (initialized_) return;

@@ -69,6 +69,10 @@ class TDXDraw {
 
 inline constexpr int kSurfaceWidth = 800;  // the size the game is laid out for
 inline constexpr int kSurfaceHeight = 600;
-std::string DisplayModeError(int width, int height, int bits);
+// Inline, for the SDL module has it without the rest of the display.
+inline std::string DisplayModeError(int width, int height, int bits) {
+    return "Display mode cannot be changed (" + std::to_string(width) + "x" +
+           std::to_string(height) + " " + std::to_string(bits) + "bit)";
+}
 
 }  // namespace brizolan

@@ -42,6 +42,17 @@ SoundRecord ShortSound(const std::string& name) {
     return {name, false, 0, 0, 0, 0, EncodeWav(Tone(8000, 1, 4))};
 }
 
+// What a decoder makes of the bytes: the payload, or none for its error.
+template <typename Decoded>
+std::optional<Decoded> Outcome(Decoded (*decode)(std::span<const std::uint8_t>),
+                               const Bytes& bytes) {
+    try {
+        return decode(bytes);
+    } catch (const GameError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 TEST(DataFile, EveryFieldIsWrittenAndReadBack) {
@@ -79,23 +90,47 @@ TEST(DataFile, UnfilteredPicturesDecodeAsTheGeneralDecoderDecodesThem) {
     EXPECT_EQ(DecodePng(png), noise);
     // Damaged at the chunks' headers and ends and here and there between, and cut short at
     // the same places: both decoders give the same picture or both the error.
-    using Decoder = StoredPicture (*)(std::span<const std::uint8_t>);
-    auto outcome = [](Decoder decode, const Bytes& bytes) -> std::optional<StoredPicture> {
-        try {
-            return decode(bytes);
-        } catch (const GameError&) {
-            return std::nullopt;
-        }
-    };
     std::vector<std::size_t> places;
     for (std::size_t i = 0; i < png.size(); i += (i < 64 || i + 64 > png.size()) ? 1 : 89)
         places.push_back(i);
     for (std::size_t i : places) {
         Bytes damaged = png, cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(i));
         damaged[i] ^= 0x41;
-        EXPECT_EQ(outcome(DecodePng, damaged), outcome(DecodePngGeneral, damaged)) << "byte " << i;
-        EXPECT_EQ(outcome(DecodePng, cut), outcome(DecodePngGeneral, cut)) << "cut at " << i;
+        EXPECT_EQ(Outcome(DecodePng, damaged), Outcome(DecodePngGeneral, damaged)) << "byte " << i;
+        EXPECT_EQ(Outcome(DecodePng, cut), Outcome(DecodePngGeneral, cut)) << "cut at " << i;
     }
+}
+
+TEST(DataFile, PlainWavsDecodeAsSdlsLoaderDecodesThem) {
+    for (const Wave& wave : {Tone(22050, 1, 7), Tone(44100, 2, 5), Tone(8000, 2, 0)}) {
+        const Bytes wav = EncodeWav(wave);
+        EXPECT_EQ(Outcome(DecodeWav, wav), Outcome(DecodeWavGeneral, wav));
+        // Every byte of the header damaged, a sample or two, and cut at every length: both
+        // give the same sound or both the error.
+        for (std::size_t i = 0; i <= wav.size(); ++i) {
+            const Bytes cut(wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(i));
+            EXPECT_EQ(Outcome(DecodeWav, cut), Outcome(DecodeWavGeneral, cut)) << "cut at " << i;
+            if (i == wav.size()) break;
+            for (std::uint8_t flip : {0x01, 0x41, 0x80}) {
+                Bytes damaged = wav;
+                damaged[i] ^= flip;
+                EXPECT_EQ(Outcome(DecodeWav, damaged), Outcome(DecodeWavGeneral, damaged))
+                    << "byte " << i << " ^ " << int{flip};
+            }
+        }
+    }
+    // What is not plain is still read, by SDL's loader: a chunk more, and 8-bit samples.
+    Bytes listed = EncodeWav(Tone(11025, 1, 3));
+    const Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+    listed.insert(listed.begin() + 36, list.begin(), list.end());
+    listed[4] += static_cast<std::uint8_t>(list.size());
+    EXPECT_EQ(DecodeWav(listed), Tone(11025, 1, 3));
+    Bytes eight = EncodeWav(Tone(8000, 1, 2));
+    eight.resize(eight.size() - 2);  // two 8-bit samples in the four bytes the first took
+    eight[4] -= 2, eight[28] = 0x40, eight[29] = 0x1F, eight[32] = 1, eight[34] = 8, eight[40] = 2;
+    const Wave widened = DecodeWav(eight);
+    EXPECT_EQ(widened.Samples.size(), 2u);
+    EXPECT_EQ(widened, DecodeWavGeneral(eight));
 }
 
 TEST(DataFile, PayloadsDecodeToWhatWasEncoded) {

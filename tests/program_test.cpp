@@ -277,6 +277,25 @@ TEST(RealProgram, AsBuiltItFindsTheBuiltDataFromAnyFolder) {
     EXPECT_EQ(Count(ReadText(dir + "/t.jsonl"), "\"event\":\"tick\""), 3u);
 }
 
+// A run without a window loads no SDL (the window's module opens it) and so none of the
+// window systems' and sound servers' libraries: the data files' sounds are plain WAVs, read
+// without SDL's loader.
+TEST(RealProgram, AHeadlessRunLoadsNoSdl) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("real-no-sdl");
+    // The dynamic loader's list of what it loads, in ld.PID.
+    const ProgramOutput o =
+        RunReal(dir, {"--headless", "--data-dir", BRIZOLAN_DATA_DIR, "--max-ticks", "3"},
+                "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + Quote(dir + "/ld"));
+    ASSERT_EQ(o.Status, 0) << o.Err;
+    std::string loaded;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("ld.")) loaded += ReadText(entry.path());
+    ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << "no list of the loaded libraries";
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(loaded.find("brizolan-sdl"), std::string::npos);
+}
+
 TEST(RealProgram, RunsOnTheBuiltDataTheSameTwice) {
     SKIP_WITHOUT_THE_PROGRAM();
     std::vector<std::string> traces, shots;

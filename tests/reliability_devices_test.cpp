@@ -67,6 +67,22 @@ TEST(MissingDevices, WithoutADisplayTheProgramEndsAtOnceWithTheDisplayModeMessag
     }
 }
 
+// The window's module (brizolan-sdl.so) missing: the program says so and ends; its runs
+// without a window do not need it.
+TEST(MissingDevices, WithoutTheWindowsModuleAWindowedRunEndsWithTheReason) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("no-module");
+    WriteGameData(dir);
+    const std::string alone = dir + "/alone/brizolan";  // no module beside it
+    std::filesystem::create_directories(dir + "/alone");
+    std::filesystem::copy_file(ProgramPath(), alone);
+    const ProgramOutput windowed = RunBinary(alone, dir, {"--max-ticks", "3"}, kNoDevices);
+    EXPECT_EQ(windowed.Status, 1);
+    EXPECT_EQ(windowed.Err,
+              "brizolan: the window could not be made: brizolan-sdl.so was not found\n");
+    EXPECT_EQ(RunBinary(alone, dir, {"--headless", "--max-ticks", "3"}).Status, 0);
+}
+
 TEST(MissingDevices, WhileTheFocusIsLostTheGameStandsStillAndThenGoesOn) {
     SKIP_WITHOUT_THE_PROGRAM();
     const std::string dir = TempDir("focus");

@@ -1,9 +1,14 @@
 // WAV payloads through SDL's loader, converted to signed 16-bit samples at the file's own
-// rate and channel count. SDL needs no initialising for this.
+// rate and channel count. SDL needs no initialising for this. The library is opened when
+// the first such payload comes (the plain ones never come here), so that the program does
+// not load it, and the window system's libraries it brings, for a run that has no window.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/codec.h"
@@ -40,26 +45,55 @@ std::vector<std::uint8_t> WithSizesInBounds(std::span<const std::uint8_t> bytes)
     return b;
 }
 
+// The loader's functions in SDL. Where the library is already loaded (a window is open, or
+// the program links it), the same one is found. It stays loaded to the end.
+struct SdlWavLoader {
+    decltype(&SDL_RWFromConstMem) RWFromConstMem;
+    decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+    decltype(&SDL_FreeWAV) FreeWAV;
+    decltype(&SDL_BuildAudioCVT) BuildAudioCVT;
+    decltype(&SDL_ConvertAudio) ConvertAudio;
+};
+
+std::optional<SdlWavLoader> OpenSdl() {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!sdl) return std::nullopt;
+    auto find = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(sdl, name));
+        return function != nullptr;
+    };
+    SdlWavLoader l{};
+    if (!find(l.RWFromConstMem, "SDL_RWFromConstMem") || !find(l.LoadWAV_RW, "SDL_LoadWAV_RW") ||
+        !find(l.FreeWAV, "SDL_FreeWAV") || !find(l.BuildAudioCVT, "SDL_BuildAudioCVT") ||
+        !find(l.ConvertAudio, "SDL_ConvertAudio"))
+        return std::nullopt;
+    return l;
+}
+
 }  // namespace
 
-Wave DecodeWav(std::span<const std::uint8_t> payload) {
+Wave DecodeWavGeneral(std::span<const std::uint8_t> payload) {
     if (payload.empty() || payload.size() > static_cast<std::size_t>(INT32_MAX))
         throw GameError(kInvalidStreamFormat);
+    // Without SDL (the library removed after installing) such a sound cannot be read.
+    static const std::optional<SdlWavLoader> loader = OpenSdl();
+    if (!loader) throw GameError(kInvalidStreamFormat);
+    const SdlWavLoader& sdl = *loader;
     const std::vector<std::uint8_t> bytes = WithSizesInBounds(payload);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw GameError(kInvalidStreamFormat);
     SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) throw GameError(kInvalidStreamFormat);
-    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
+    if (!sdl.LoadWAV_RW(rw, 1, &format, &buffer, &length)) throw GameError(kInvalidStreamFormat);
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, sdl.FreeWAV);
     if (format.channels < 1 || format.channels > 2 || format.freq < 1000 || format.freq > 192000)
         throw GameError(kInvalidStreamFormat);
     // A sound of no frames is silence; there is nothing to convert (and no buffer to do it in).
     if (length == 0) return Wave{format.freq, format.channels, {}};
 
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+    int built = sdl.BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
                                   format.channels, format.freq);
     if (built < 0) throw GameError(kInvalidStreamFormat);
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
@@ -67,7 +101,7 @@ Wave DecodeWav(std::span<const std::uint8_t> payload) {
     std::memcpy(work.data(), buffer, length);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
-    if (built == 1 && SDL_ConvertAudio(&cvt) < 0) throw GameError(kInvalidStreamFormat);
+    if (built == 1 && sdl.ConvertAudio(&cvt) < 0) throw GameError(kInvalidStreamFormat);
     std::size_t outBytes = built == 1 ? static_cast<std::size_t>(cvt.len_cvt) : length;
 
     Wave wave;

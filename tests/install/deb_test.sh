@@ -1,9 +1,10 @@
 #!/bin/bash
 # The Debian package: CPack builds it, its contents list holds the program in /usr/games,
-# the data files, the desktop entry, the icon, the manual page, the copyright file and the
-# changelog under /usr and nothing else, its fields name the game's section, the maintainer
-# and SDL among the dependencies, its desktop entry passes desktop-file-validate, lintian
-# finds no error in it, and the program unpacked from it finds its data from any folder.
+# the window's module in /usr/lib/games/brizolan, the data files, the desktop entry, the
+# icon, the manual page, the copyright file and the changelog under /usr and nothing else,
+# its fields name the game's section, the maintainer and SDL among the dependencies, its
+# desktop entry passes desktop-file-validate, lintian finds no error in it, and the program
+# unpacked from it finds its data and its module from any folder.
 #   deb_test.sh CPACK BUILD_DIR WORK_DIR
 # Exits 77 (skipped) where Debian's package tools are missing. A build without a maintainer
 # (BRIZOLAN_MAINTAINER) makes no package, so the test gives one of its own there.
@@ -37,6 +38,7 @@ debs=("$work"/brizolan_*.deb)
 deb=${debs[0]}
 
 expected="./usr/games/brizolan
+./usr/lib/games/brizolan/brizolan-sdl.so
 ./usr/share/applications/brizolan.desktop
 ./usr/share/brizolan/Data.orv
 ./usr/share/brizolan/Sound.orv
@@ -107,6 +109,10 @@ if ! (cd "$work/elsewhere" && timeout 60 "$root/usr/games/brizolan" --headless -
         </dev/null >/dev/null 2>"$work/err"); then
     fail "the packaged program did not find its data: $(cat "$work/err")"
 fi
+(cd "$work/elsewhere" && timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/games/brizolan" \
+    --windowed --max-ticks 3 </dev/null >/dev/null 2>"$work/err")
+grep -q 'Display mode cannot be changed' "$work/err" && ! grep -q 'brizolan-sdl' "$work/err" ||
+    fail "the packaged program did not open its window's module: $(cat "$work/err")"
 
 [ $failed = 0 ] && echo "$(basename "$deb") is complete"
 exit $failed

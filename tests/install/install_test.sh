@@ -1,8 +1,9 @@
 #!/bin/bash
 # Installing: `cmake --install` into a fresh prefix gives the program in bin/, the two data
-# files in share/brizolan/, a desktop entry that starts the program in that folder, the icon
-# in the hicolor theme, the manual page in section 6 and the licence, all naming the prefix;
-# and the installed program started from any folder finds its data.
+# files in share/brizolan/, the window's module in lib/games/brizolan/, a desktop entry that
+# starts the program in that folder, the icon in the hicolor theme, the manual page in
+# section 6 and the licence, all naming the prefix; and the installed program started from
+# any folder finds its data and its window's module.
 #   install_test.sh CMAKE BUILD_DIR WORK_DIR
 set -u
 cmake=$1 build=$2 work=$3
@@ -22,6 +23,7 @@ data=$prefix/share/brizolan
 desktop=$prefix/share/applications/brizolan.desktop
 man=$prefix/share/man/man6/brizolan.6.gz
 expected="bin/brizolan
+lib/games/brizolan/brizolan-sdl.so
 share/applications/brizolan.desktop
 share/brizolan/Data.orv
 share/brizolan/Sound.orv
@@ -82,6 +84,12 @@ run "$work/own" && fail "a Data.orv of the working directory was passed over"
 grep -q 'Invalid stream format' "$work/err" || fail "the working directory's Data.orv: $(cat "$work/err")"
 run "$work/elsewhere" --data-dir "$work/empty" && fail "--data-dir was passed over"
 grep -q 'Cannot open file Data.orv' "$work/err" || fail "--data-dir of an empty folder: $(cat "$work/err")"
+
+# A run with a window opens the installed module: without a display, SDL's own answer.
+(cd "$work/elsewhere" && timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/brizolan" \
+    --windowed --max-ticks 3 </dev/null >/dev/null 2>"$work/err")
+grep -q 'Display mode cannot be changed' "$work/err" && ! grep -q 'brizolan-sdl' "$work/err" ||
+    fail "the installed program did not open its window's module: $(cat "$work/err")"
 
 [ $failed = 0 ] && echo "the installed tree under $prefix is complete"
 exit $failed
