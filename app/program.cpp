@@ -50,34 +50,29 @@ std::optional<std::filesystem::path> ProgramDir() {
     return program.parent_path();
 }
 
-// The data folder of an installed program, where its install rules put the two files:
-// share/brizolan beside the program's bin folder, whatever prefix it was installed under.
-// None where the program was not built for installing.
-std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::path& programDir) {
+// Where the install rules put the data files (share/brizolan) and the SDL module
+// (lib/games/brizolan), named from the program's bin folder so that any prefix works; none
+// where the program was not built for installing.
 #ifdef BRIZOLAN_DATA_FROM_PROGRAM
-    return (programDir / BRIZOLAN_DATA_FROM_PROGRAM).lexically_normal();
+constexpr const char* kDataFromProgram = BRIZOLAN_DATA_FROM_PROGRAM;
+constexpr const char* kModulesFromProgram = BRIZOLAN_MODULES_FROM_PROGRAM;
 #else
-    (void)programDir;
-    return std::nullopt;
+constexpr const char* kDataFromProgram = nullptr;
+constexpr const char* kModulesFromProgram = nullptr;
 #endif
-}
 
-// The SDL module's folder for an installed program, named from its bin folder as the data
-// folder is; none where the program was not built for installing.
-std::optional<std::filesystem::path> InstalledModuleDir(const std::filesystem::path& programDir) {
-#ifdef BRIZOLAN_MODULES_FROM_PROGRAM
-    return (programDir / BRIZOLAN_MODULES_FROM_PROGRAM).lexically_normal();
-#else
-    (void)programDir;
-    return std::nullopt;
-#endif
+std::optional<std::filesystem::path> Installed(const std::filesystem::path& programDir,
+                                               const char* fromProgram) {
+    if (!fromProgram) return std::nullopt;
+    return (programDir / fromProgram).lexically_normal();
 }
 
 SdlModuleEntry OpenSdlModule() {
     const auto programDir = ProgramDir();
     if (!programDir) throw GameError("the program's folder cannot be named");
     std::string reasons;
-    for (const auto& folder : {InstalledModuleDir(*programDir), std::optional(*programDir)}) {
+    for (const auto& folder :
+         {Installed(*programDir, kModulesFromProgram), std::optional(*programDir)}) {
         if (!folder) continue;
         const std::filesystem::path module = *folder / kSdlModuleFile;
         std::error_code ec;
@@ -87,7 +82,8 @@ SdlModuleEntry OpenSdlModule() {
             if (void* entry = dlsym(handle, kSdlModuleEntry))
                 return reinterpret_cast<SdlModuleEntry>(entry);
         }
-        reasons += std::string("; ") + dlerror();
+        const char* why = dlerror();
+        reasons += std::string("; ") + (why ? why : kSdlModuleEntry);
     }
     throw GameError(std::string("the window could not be made: ") + kSdlModuleFile +
                     (reasons.empty() ? " was not found" : " could not be opened" + reasons));
@@ -105,7 +101,8 @@ std::optional<std::filesystem::path> DataFolder(const Options& o) {
     if (std::filesystem::exists("Data.orv", ec)) return std::nullopt;
     const auto programDir = ProgramDir();
     if (!programDir) return std::nullopt;
-    for (const auto& folder : {InstalledDataDir(*programDir), std::optional(*programDir / "data")})
+    for (const auto& folder :
+         {Installed(*programDir, kDataFromProgram), std::optional(*programDir / "data")})
         if (folder && std::filesystem::exists(*folder / "Data.orv", ec)) return folder;
     return std::nullopt;
 }
