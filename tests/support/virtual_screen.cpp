@@ -14,8 +14,10 @@ namespace brizolan::testing {
 
 VirtualScreen::VirtualScreen(const std::string& dir) {
     const std::string number = dir + "/display", pid = dir + "/xvfb.pid";
-    std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" + number + "' 2>'" +
-                 dir + "/xvfb.log' & echo $! >'" + pid + "'")
+    // -noreset: the server does not reset itself when its last client leaves, which would
+    // refuse a client coming meanwhile (see tests/window/lib.sh).
+    std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>'" + number +
+                 "' 2>'" + dir + "/xvfb.log' & echo $! >'" + pid + "'")
                     .c_str());
     pid_ = std::atoi(ReadText(pid).c_str());
     // Xvfb writes its display number once it takes connections.

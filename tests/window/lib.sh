@@ -40,11 +40,13 @@ need() {
 }
 
 # A virtual screen of WIDTHxHEIGHT (24-bit colour) on a display number of its own, so that
-# tests can run side by side. Sets DISPLAY.
+# tests can run side by side. Sets DISPLAY. -noreset: a server resets itself when its last
+# client leaves, and refuses a client that comes meanwhile ("Can't open display"), which on
+# a busy machine made the second window or the game's own fail now and then.
 start_x() {
     need Xvfb xdotool timeout
     local number=$work/display
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" 2>"$work/xvfb.log" &
     started+=($!)
     local _
     for _ in $(seq 100); do
