@@ -147,6 +147,15 @@ void TFormek::StartAtPart(int part) {
 }
 
 void TFormek::DXTimerTimer(int LagCount) {
+    if (!DXDraw.SurfaceReady()) return;
+    DXInput.PollInput();
+    DXSpriteEngine.MoveAll(LagCount);
+    DXSpriteEngine.RemoveDead();
+    DrawFrame();
+    DXDraw.Present();
+}
+
+void TFormek::DrawFrame() {
     GameState& s = Game.State;
     Surface& surface = DXDraw.OffscreenSurface();
     auto drawFull = [&](std::string_view name) {
@@ -158,11 +167,9 @@ void TFormek::DXTimerTimer(int LagCount) {
         const int length = std::snprintf(story, sizeof story, "pribeh_cast_%d", level);
         return std::string_view(story, static_cast<std::size_t>(length));
     };
+    // Drawn when the frame is complete, keeping what the surface still shows (draw_list.h).
+    DeferredDrawing frame(surface, frameDraws_);
 
-    if (!DXDraw.SurfaceReady()) return;
-    DXInput.PollInput();
-    DXSpriteEngine.MoveAll(LagCount);
-    DXSpriteEngine.RemoveDead();
     // Left out when the sprites paint every pixel anyway (the menu backdrop, the ground).
     if (!DXSpriteEngine.CoversSurface()) ClearSurface(surface, 0);
     DXSpriteEngine.DrawAll();
@@ -192,8 +199,6 @@ void TFormek::DXTimerTimer(int LagCount) {
         Game.FindPicture(Game.Drawn.Kour)
             .DrawPattern(surface, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
                          Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);
-
-    DXDraw.Present();
 }
 
 void TFormek::CloudStep() {

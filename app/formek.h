@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/draw_list.h"
 #include "platform/input.h"
 #include "platform/picture.h"
 #include "platform/sprite_engine.h"
@@ -53,11 +54,16 @@ class TFormek {
     // The seed for FormCreate; unset: from the clock.
     std::optional<std::uint32_t> Seed;
     std::uint32_t SeedUsed() const { return seedUsed_; }
+    // The frame tick's drawing: what the last frame painted, say.
+    const DrawList& FrameDraws() const { return frameDraws_; }
 
   private:
+    // The frame tick's drawing, from the clear to the smoke.
+    void DrawFrame();
     void CloudStep();
     bool closed_ = false;
     std::uint32_t seedUsed_ = 0;
+    DrawList frameDraws_;  // the frame tick's drawing, while it is put off
     std::set<std::string> reported_;
 };
 

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/data_file.h"
+#include "platform/draw_list.h"
 #include "platform/error.h"
 
 namespace brizolan {
@@ -358,6 +359,9 @@ int TPictureCollectionItem::NextEdge(int x0, int x, int width, int y, bool drawn
 }
 
 void TPictureCollectionItem::Ready() {
+    // Items are readied on several threads at once.
+    static std::atomic<std::uint64_t> readyings{0};
+    readying_ = ++readyings;
     const int w = Picture.Width, h = Picture.Height;
     pixels_.resize(static_cast<std::size_t>(w) * h);
     ToPixels(Picture.Rgb.data(), pixels_.data(), pixels_.size());
@@ -415,10 +419,17 @@ void TPictureCollectionItem::Ready() {
 
 void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) const {
     if (n < 0 || n >= PatternTotal() || !readied_) return;
+    const Rect area = Within(surface, {x, y, x + ItemWidth(), y + ItemHeight()});
+    if (DrawList* list = surface.Deferred()) return list->Pattern(this, area, x, y, n);
+    DrawPatternIn(surface, x, y, n, area);
+}
+
+void TPictureCollectionItem::DrawPatternIn(Surface& surface, int x, int y, int n,
+                                           const Rect& clip) const {
     const int iw = ItemWidth(), ih = ItemHeight();
-    // The part of the pattern that lands on the surface, in pattern coordinates.
-    const int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
-    const int sx1 = std::min(iw, surface.Width() - x), sy1 = std::min(ih, surface.Height() - y);
+    // The part of the pattern that lands within the clip, in pattern coordinates.
+    const int sx0 = std::max(0, clip.Left - x), sy0 = std::max(0, clip.Top - y);
+    const int sx1 = std::min(iw, clip.Right - x), sy1 = std::min(ih, clip.Bottom - y);
     if (sx0 >= sx1 || sy0 >= sy1) return;
     const Rect src = PatternRect(n);
     const int w = Picture.Width, stride = surface.Width(), rows = sy1 - sy0;
@@ -481,6 +492,39 @@ void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) 
     }
 }
 
+void TPictureCollectionItem::DrawTiled(Surface& surface, int n, int shift, int first) const {
+    if (DrawList* list = surface.Deferred())
+        return list->Tiled(this, surface.Bounds(), n, shift, first);
+    DrawTiledIn(surface, n, shift, first, surface.Bounds());
+}
+
+void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int first,
+                                         const Rect& clip) const {
+    const int width = surface.Width(), h = ItemHeight();
+    const Pixel* band = TiledRows(n, width, shift);
+    if (!band || h <= 0 || clip.Left >= clip.Right) return;
+    const std::size_t columns = static_cast<std::size_t>(clip.Width());
+    // Row y shows the tiled row (first + y) mod h. Whole rows: as many of them in one copy as
+    // follow one another in the tiling; a part of rows: row by row.
+    int row = (first + clip.Top) % h;
+    if (columns == static_cast<std::size_t>(width)) {
+        for (int y = clip.Top; y < clip.Bottom;) {
+            const int rows = std::min(clip.Bottom - y, h - row);
+            std::memcpy(surface.Row(y), band + static_cast<std::size_t>(row) * width,
+                        static_cast<std::size_t>(rows) * width * sizeof(Pixel));
+            y += rows;
+            row = 0;
+        }
+        return;
+    }
+    Pixel* to = surface.Row(clip.Top) + clip.Left;
+    const Pixel* from = band + clip.Left;
+    for (int y = clip.Top; y < clip.Bottom; ++y, to += width) {
+        std::memcpy(to, from + static_cast<std::size_t>(row) * width, columns * sizeof(Pixel));
+        if (++row == h) row = 0;
+    }
+}
+
 const Pixel* TPictureCollectionItem::TiledRows(int n, int width, int shift) const {
     if (n < 0 || n >= PatternTotal() || !readied_ || width <= 0) return nullptr;
     Tiling& t = tiled_;
@@ -517,13 +561,20 @@ void TPictureCollectionItem::GatherRow(int py, const int* columns, int count, Pi
 void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int n,
                                          int alpha) const {
     if (n < 0 || n >= PatternTotal() || alpha <= 0 || !readied_) return;
+    if (dest.Width() <= 0 || dest.Height() <= 0) return;
+    const Rect area = Within(surface, dest);
+    if (DrawList* list = surface.Deferred()) return list->Blended(this, area, dest, n, alpha);
+    DrawBlendedIn(surface, dest, n, alpha, area);
+}
+
+void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, int n, int alpha,
+                                           const Rect& clip) const {
     const int dw = dest.Width(), dh = dest.Height();
-    if (dw <= 0 || dh <= 0) return;
     const Pixel a = static_cast<Pixel>((std::min(alpha, 255) + 4) >> 3);  // 0..32
     const int iw = ItemWidth(), ih = ItemHeight();
     const Rect src = PatternRect(n);
-    const int x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, surface.Width());
-    const int y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, surface.Height());
+    const int x0 = std::max(dest.Left, clip.Left), x1 = std::min(dest.Right, clip.Right);
+    const int y0 = std::max(dest.Top, clip.Top), y1 = std::min(dest.Bottom, clip.Bottom);
     if (x0 >= x1 || y0 >= y1) return;
     auto sourceColumn = [&](int x) {
         return src.Left + static_cast<int>(static_cast<std::int64_t>(x) * iw / dw);

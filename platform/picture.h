@@ -57,6 +57,18 @@ class TPictureCollectionItem {
     // Pattern n scaled to the rectangle (nearest pixel) and mixed by alpha (255: the pattern
     // alone); nothing when n is out of range or alpha <= 0. Clipped to the surface.
     void DrawBlended(Surface& surface, const Rect& dest, int n, int alpha) const;
+    // Fills the surface with the tiling of pattern n (TiledRows of its width and shift), row y
+    // showing pattern row (first + y) mod ItemHeight(); nothing when TiledRows has none.
+    void DrawTiled(Surface& surface, int n, int shift, int first) const;
+    // The three above within the clip alone (a rectangle of the surface) and at once, whether
+    // or not the surface's drawing is put off: the drawing of a put-off frame. The checks that
+    // make the operations draw nothing are the callers'.
+    void DrawPatternIn(Surface& surface, int x, int y, int n, const Rect& clip) const;
+    void DrawBlendedIn(Surface& surface, const Rect& dest, int n, int alpha,
+                       const Rect& clip) const;
+    void DrawTiledIn(Surface& surface, int n, int shift, int first, const Rect& clip) const;
+    // Changes whenever Ready makes the item's pixels anew; no two readyings share one.
+    std::uint64_t Readying() const { return readying_; }
 
     // Pattern n's rows laid side by side along rows width pixels long, their first column
     // showing column shift of the pattern: the rows a tiling of the pattern gives, ItemHeight()
@@ -86,6 +98,7 @@ class TPictureCollectionItem {
     int maskStride_ = 0;
     std::vector<bool> patternFull_;  // per pattern: no pixel of the key colour
     bool readied_ = false;
+    std::uint64_t readying_ = 0;
     bool runsKeyed_ = false;           // Transparent when readied: the runs below were made
     std::vector<Pixel> pixels_;        // the picture in the surface format
     std::vector<Run> runs_;            // drawn runs, pattern by pattern, row by row

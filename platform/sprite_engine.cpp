@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace brizolan {
@@ -34,19 +33,6 @@ namespace {
 bool Contains(const Rect& outer, const Rect& inner) {
     return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
            outer.Bottom >= inner.Bottom;
-}
-
-// Fills pixels [filled, end) of a run that repeats every period pixels, of which [0, filled)
-// already hold at least one period: each copy doubles what it can copy from, so a run takes
-// a few copies however long it is.
-void RepeatPeriod(Pixel* pixels, int filled, int end, int period) {
-    while (filled < end) {
-        const int from = filled / period * period;  // a whole number of periods back
-        const int length = std::min(from, end - filled);
-        std::memcpy(pixels + filled, pixels + filled - from,
-                    static_cast<std::size_t>(length) * sizeof(Pixel));
-        filled += length;
-    }
 }
 }  // namespace
 
@@ -171,28 +157,16 @@ void TBackgroundSprite::DrawSelf() {
     }
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
-    const int width = s.Width(), height = s.Height(), top = std::min(h, height);
+    const int width = s.Width(), height = s.Height();
     // An opaque texture repeats every w columns and every h rows: its rows tiled across the
-    // width are made once (the picture keeps them), the first h rows of the surface are two
-    // copies of them from the row that lands on row 0, and the rows below repeat those h, in
-    // copies as long as the period allows. A few long copies cost far less than a copy per
-    // cell or per row.
-    const Pixel* band =
-        PictureItem->PatternOpaque(0) ? PictureItem->TiledRows(0, width, -x0 % w) : nullptr;
-    if (!band) {
-        for (int y = y0; y < height + h; y += h)
-            for (int x = x0; x < width + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
+    // width are made once (the picture keeps them), and each row of the surface is a copy of
+    // the one that lands on it. A few long copies cost far less than a copy per cell.
+    if (PictureItem->PatternOpaque(0)) {
+        PictureItem->DrawTiled(s, 0, -x0 % w, -y0 % h);
         return;
     }
-    const int first = -y0 % h;  // the texture row on the surface's row 0
-    const int upper = std::min(top, h - first);
-    auto copyRows = [&](int to, int from, int rows) {
-        std::memcpy(s.Row(to), band + static_cast<std::size_t>(from) * width,
-                    static_cast<std::size_t>(rows) * width * sizeof(Pixel));
-    };
-    copyRows(0, first, upper);
-    if (top > upper) copyRows(upper, 0, top - upper);
-    RepeatPeriod(s.Row(0), top * width, height * width, h * width);
+    for (int y = y0; y < height + h; y += h)
+        for (int x = x0; x < width + w; x += w) PictureItem->DrawPattern(s, x, y, 0);
 }
 
 // --- TDXSpriteEngine -----------------------------------------------------------------

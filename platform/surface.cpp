@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/draw_list.h"
+
 namespace brizolan {
 
 void ToPixels(const std::uint32_t* rgb, Pixel* out, std::size_t count) {
@@ -21,13 +23,25 @@ void ToPixels(const std::uint32_t* rgb, Pixel* out, std::size_t count) {
 }
 
 void ClearSurface(Surface& surface, Pixel value) {
-    // A value of two equal bytes (black among them) is a byte fill, which the C library does
-    // at the memory's speed whatever the optimisation the game was built with.
-    if ((value & 0xFF) == value >> 8) {
-        std::memset(surface.Pixels().data(), value & 0xFF, surface.Pixels().size_bytes());
-        return;
+    if (DrawList* list = surface.Deferred()) return list->Fill(surface.Bounds(), value);
+    FillRect(surface, surface.Bounds(), value);
+}
+
+void FillRect(Surface& surface, const Rect& area, Pixel value) {
+    if (area.Left >= area.Right) return;
+    const bool whole = area.Left == 0 && area.Right == surface.Width();
+    // Whole rows are one fill; a value of two equal bytes (black among them) is a byte fill,
+    // which the C library does at the memory's speed whatever the optimisation the game was
+    // built with.
+    for (int y = area.Top; y < area.Bottom; y = whole ? area.Bottom : y + 1) {
+        Pixel* const from = surface.Row(y) + area.Left;
+        const std::size_t count =
+            static_cast<std::size_t>(whole ? area.Bottom - area.Top : 1) * area.Width();
+        if ((value & 0xFF) == value >> 8)
+            std::memset(from, value & 0xFF, count * sizeof(Pixel));
+        else
+            std::fill(from, from + count, value);
     }
-    std::fill(surface.Pixels().begin(), surface.Pixels().end(), value);
 }
 
 }  // namespace brizolan

@@ -1,10 +1,13 @@
 #pragma once
 // The off-screen drawing surface: 16 bits per pixel (RGB565), rows top to bottom.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace brizolan {
+
+class DrawList;
 
 using Pixel = std::uint16_t;
 
@@ -45,28 +48,75 @@ class Surface {
     int Width() const { return width_; }
     int Height() const { return height_; }
     Rect Bounds() const { return {0, 0, width_, height_}; }
-    Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    Pixel* Row(int y) {
+        ++changes_.N;
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
     const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     Pixel At(int x, int y) const { return Row(y)[x]; }
-    std::span<Pixel> Pixels() { return pixels_; }
+    std::span<Pixel> Pixels() {
+        ++changes_.N;
+        return pixels_;
+    }
     std::span<const Pixel> Pixels() const { return pixels_; }
     // The surface follows the size of the window's client area; its contents are cleared.
     void Resize(int width, int height) {
         width_ = width;
         height_ = height;
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+        ++changes_.N;
     }
 
     // Exchanges the pixels of two surfaces of one size, without copying them.
-    void Swap(Surface& other) { pixels_.swap(other.pixels_); }
+    void Swap(Surface& other) {
+        pixels_.swap(other.pixels_);
+        ++changes_.N;
+        ++other.changes_.N;
+    }
+
+    // Changes whenever the pixels may have: at every writable access, resize, swap or
+    // assignment. Equal counts mean the surface still shows what it showed.
+    std::uint64_t Changes() const { return changes_.N; }
+
+    // Where the drawing into the surface goes while a frame's drawing is put off
+    // (draw_list.h); null while it is drawn at once.
+    DrawList* Deferred() const { return deferred_.List; }
 
   private:
+    friend class DeferredDrawing;
+    // A surface's own count: taking another's pixels is one more change of its own.
+    struct ChangeCount {
+        std::uint64_t N = 0;
+        ChangeCount() = default;
+        ChangeCount(const ChangeCount&) {}
+        ChangeCount& operator=(const ChangeCount&) {
+            ++N;
+            return *this;
+        }
+    };
+    // A copy is a picture of the surface, drawn at once.
+    struct DeferredTo {
+        DrawList* List = nullptr;
+        DeferredTo() = default;
+        DeferredTo(const DeferredTo&) {}
+        DeferredTo& operator=(const DeferredTo&) { return *this; }
+    };
     int width_;
     int height_;
     std::vector<Pixel> pixels_;
+    ChangeCount changes_;
+    DeferredTo deferred_;
 };
 
 // Fills the whole surface with the raw pixel value (0 is black).
 void ClearSurface(Surface& surface, Pixel value);
+// Fills a rectangle of the surface with it, at once.
+void FillRect(Surface& surface, const Rect& area, Pixel value);
+
+// The part of a rectangle on the surface.
+inline Rect Within(const Surface& surface, const Rect& r) {
+    return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, surface.Width()),
+            std::min(r.Bottom, surface.Height())};
+}
 
 }  // namespace brizolan

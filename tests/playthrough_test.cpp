@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/autopilot.h"
 #include "support/flight.h"
@@ -80,6 +82,79 @@ TEST(Playthrough, EndlessGameGoesOnLevelAfterLevel) {
     EXPECT_EQ(g.S().LevelPhase, PhaseFlying);
     EXPECT_EQ(g.S().Screen, ScreenPlaying);
     EXPECT_EQ(g.S().SpawnCount, 0);
+}
+
+// Two games in step with the same input: one on a screen that keeps no frame, as the headless
+// program's, so that each tick keeps what the surface still shows; one on a screen that takes
+// the surface's pixels for its own, so that every tick paints them all. Every frame of the
+// one equals the other's.
+class InStep {
+  public:
+    InStep(const std::string& name, const std::vector<PictureRecord>& pictures)
+        : kept_(name + "-kept", pictures), painted_(name + "-painted", pictures) {
+        kept_.Display.KeepFrames = false;
+    }
+    HeadlessGame& Kept() { return kept_; }
+    void Key(std::uint16_t key) {
+        kept_.Key(key);
+        painted_.Key(key);
+    }
+    // Answers whether the frames are equal; counts the ticks that kept what showed.
+    bool Tick() {
+        kept_.Tick();
+        painted_.Tick();
+        ++ticks_;
+        keptTicks_ += kept_.Formek.FrameDraws().PaintedLast() < 800 * 600;
+        const Surface& a = kept_.Formek.DXDraw.OffscreenSurface();
+        const Surface& b = *painted_.Display.LastFrame;
+        return std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
+    }
+    std::string Where() {
+        return "tick " + std::to_string(ticks_) + ", screen " + std::to_string(kept_.S().Screen) +
+               ", level " + std::to_string(kept_.S().Level);
+    }
+    long long Ticks() const { return ticks_; }
+    long long KeptTicks() const { return keptTicks_; }
+
+  private:
+    HeadlessGame kept_, painted_;
+    long long ticks_ = 0, keptTicks_ = 0;
+};
+
+// From the menu through the whole mission: the ground flying by, the clouds, the landing,
+// the story and ending pictures.
+TEST(Playthrough, AFrameThatKeepsWhatTheSurfaceShowsIsTheFrameThatPaintsItAll) {
+    InStep games("in-step", GhostPlane());
+    HeadlessGame& g = games.Kept();
+    ASSERT_TRUE(games.Tick());
+    games.Key(vk::Return);
+    games.Key(vk::Return);
+    games.Key(vk::Return);
+    for (int t = 0; t < 30000 && !g.Formek.Closed(); ++t) {
+        ASSERT_TRUE(games.Tick()) << games.Where();
+        const GameState& s = g.S();
+        if (s.Screen == ScreenLevelDone || s.Screen == ScreenEnding1 || s.Screen == ScreenEnding2 ||
+            (s.Screen == ScreenLanding && g.Image(kBackground).Y == -3 && s.PlaneY == 100))
+            games.Key(vk::Return);
+    }
+    ASSERT_TRUE(g.Formek.Closed());
+    EXPECT_GT(games.KeptTicks(), games.Ticks() * 3 / 4);
+}
+
+// Straight on into whatever comes in the endless game, through the crash and its message,
+// back to the menu and into a game again.
+TEST(Playthrough, AKeptFrameThroughACrashIsTheFrameThatPaintsItAll) {
+    InStep games("in-step-crash", CachedGamePictures());
+    ASSERT_TRUE(games.Tick());
+    for (std::uint16_t k : {vk::Return, vk::Down, vk::Return, vk::Return}) games.Key(k);
+    for (int t = 0; t < 3000 && games.Kept().S().Screen != ScreenCrashed; ++t)
+        ASSERT_TRUE(games.Tick()) << games.Where();
+    ASSERT_EQ(games.Kept().S().Screen, ScreenCrashed);
+    for (int t = 0; t < 300; ++t) ASSERT_TRUE(games.Tick()) << games.Where();
+    for (std::uint16_t k : {vk::Return, vk::Return, vk::Return, vk::Down, vk::Return}) {
+        games.Key(k);
+        for (int t = 0; t < 60; ++t) ASSERT_TRUE(games.Tick()) << games.Where();
+    }
 }
 
 }  // namespace brizolan::testing

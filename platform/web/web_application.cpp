@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -212,8 +213,8 @@ class WebDisplay : public DisplayBackend {
     void Present(Surface& surface) override {
         if (!frame_ || frame_->Width() != surface.Width() || frame_->Height() != surface.Height())
             frame_.emplace(surface);
-        else
-            std::copy(surface.Pixels().begin(), surface.Pixels().end(), frame_->Pixels().begin());
+        else  // read only, so that the next frame may keep what the surface shows
+            std::ranges::copy(std::as_const(surface).Pixels(), frame_->Pixels().begin());
         shown_ = false;
     }
     void ShowFrame() {

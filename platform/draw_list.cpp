@@ -1,0 +1,95 @@
+#include "platform/draw_list.h"
+
+#include <algorithm>
+
+#include "platform/picture.h"
+
+namespace brizolan {
+
+namespace {
+Rect Meet(const Rect& a, const Rect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+std::int64_t AreaOf(const Rect& r) {
+    return r.Left < r.Right && r.Top < r.Bottom ? static_cast<std::int64_t>(r.Width()) * r.Height()
+                                                : 0;
+}
+}  // namespace
+
+void DrawList::Draw(Surface& surface, const Command& c, const Rect& clip) {
+    const Rect area = Meet(c.Area, clip);
+    if (area.Left >= area.Right || area.Top >= area.Bottom) return;
+    painted_ += AreaOf(area);
+    switch (c.What) {
+        case Kind::Fill:
+            FillRect(surface, area, c.Value);
+            break;
+        case Kind::Pattern:
+            c.Item->DrawPatternIn(surface, c.A, c.B, c.N, area);
+            break;
+        case Kind::Blended:
+            c.Item->DrawBlendedIn(surface, c.Dest, c.N, c.A, area);
+            break;
+        case Kind::Tiled:
+            c.Item->DrawTiledIn(surface, c.N, c.A, c.B, area);
+            break;
+    }
+}
+
+bool DrawList::Covers(const Command& c, const Surface& surface) const {
+    if (c.Area != surface.Bounds()) return false;
+    switch (c.What) {
+        case Kind::Fill:
+        case Kind::Tiled:  // the tiling's pixels are copied as they are, keyed or not
+            return true;
+        case Kind::Pattern:
+            return c.Item->PatternOpaque(c.N);
+        case Kind::Blended:
+            return false;
+    }
+    return false;
+}
+
+bool DrawList::KeepShown(const Surface& surface) const {
+    if (commands_.empty() || shown_.empty() || shownOn_ != &surface ||
+        surface.Changes() != shownChanges_)
+        return false;
+    const Command& now = commands_.front();
+    const Command& was = shown_.front();
+    if (!Covers(now, surface) || now.What != was.What || now.Item != was.Item ||
+        (now.Item && now.Item->Readying() != was.Readying) || now.N != was.N)
+        return false;
+    // The same cover in the same place: the same value, position, or shift and first row.
+    return now.What == Kind::Fill ? now.Value == was.Value : now.A == was.A && now.B == was.B;
+}
+
+void DrawList::Replay(Surface& surface) {
+    painted_ = 0;
+    const bool kept = KeepShown(surface);
+    // The cover back where the frame shown drew over it.
+    if (kept)
+        for (std::size_t i = 1; i < shown_.size(); ++i)
+            Draw(surface, commands_.front(), shown_[i].Area);
+    for (std::size_t i = kept ? 1 : 0; i < commands_.size(); ++i)
+        Draw(surface, commands_[i], surface.Bounds());
+    for (Command& c : commands_) c.Readying = c.Item ? c.Item->Readying() : 0;
+    shown_.swap(commands_);
+    commands_.clear();
+    shownOn_ = &surface;
+    shownChanges_ = surface.Changes();
+}
+
+DeferredDrawing::DeferredDrawing(Surface& surface, DrawList& list)
+    : surface_(surface), list_(surface.Deferred() ? nullptr : &list) {
+    if (list_) surface_.deferred_.List = list_;
+}
+
+DeferredDrawing::~DeferredDrawing() {
+    if (!list_) return;
+    surface_.deferred_.List = nullptr;
+    list_->Replay(surface_);
+}
+
+}  // namespace brizolan

@@ -1,0 +1,94 @@
+#pragma once
+// A frame's drawing put off until the frame is complete, so that what the surface already
+// shows is not painted again. A frame tick paints every pixel (the ground or the backdrop)
+// and then sprites, text and clouds over it. When the surface still shows the frame before
+// and both start with the same cover in the same place, only what the frame before drew over
+// its cover gets the cover back; the rest of the surface stays as it is.
+//
+// Every drawing operation writes a pixel from its source and from that same pixel of the
+// surface alone, so a pixel that no operation of the frame before touched after its cover
+// still shows the cover, and painting the cover again where the others were gives every
+// pixel what painting the whole frame would.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace brizolan {
+
+class TPictureCollectionItem;
+
+class DrawList {
+  public:
+    DrawList() {
+        commands_.reserve(kReserved);
+        shown_.reserve(kReserved);
+    }
+
+    // What the drawing operations put off, each with the part of the surface it may touch.
+    void Fill(const Rect& area, Pixel value) {
+        Add({Kind::Fill, nullptr, area, value, 0, 0, 0, {}});
+    }
+    void Pattern(const TPictureCollectionItem* item, const Rect& area, int x, int y, int n) {
+        Add({Kind::Pattern, item, area, 0, x, y, n, {}});
+    }
+    void Blended(const TPictureCollectionItem* item, const Rect& area, const Rect& dest, int n,
+                 int alpha) {
+        Add({Kind::Blended, item, area, 0, alpha, 0, n, dest});
+    }
+    void Tiled(const TPictureCollectionItem* item, const Rect& area, int n, int shift, int first) {
+        Add({Kind::Tiled, item, area, 0, shift, first, n, {}});
+    }
+
+    // Draws the list into the surface, in the order it was made, and empties it.
+    void Replay(Surface& surface);
+    // What the last Replay painted: the whole surface, or less where it kept what was shown.
+    std::int64_t PaintedLast() const { return painted_; }
+
+  private:
+    static constexpr std::size_t kReserved = 512;  // more than the busiest frame draws
+    enum class Kind { Fill, Pattern, Blended, Tiled };
+    struct Command {
+        Kind What;
+        const TPictureCollectionItem* Item;
+        Rect Area;  // within the surface
+        Pixel Value;
+        int A, B, N;  // x, y / alpha / shift, first
+        Rect Dest;
+        std::uint64_t Readying = 0;  // the item's, taken when the command is drawn
+    };
+    void Add(const Command& command) {
+        if (command.Area.Left < command.Area.Right && command.Area.Top < command.Area.Bottom)
+            commands_.push_back(command);
+    }
+    void Draw(Surface& surface, const Command& c, const Rect& clip);
+    // Whether the command paints every pixel of the surface.
+    bool Covers(const Command& c, const Surface& surface) const;
+    // Whether the surface shows the frame last drawn, and this frame starts with the cover
+    // that one did: then only what that frame drew over its cover needs the cover again.
+    bool KeepShown(const Surface& surface) const;
+
+    std::vector<Command> commands_;
+    std::vector<Command> shown_;  // the frame the surface shows, as it was drawn
+    const Surface* shownOn_ = nullptr;
+    std::uint64_t shownChanges_ = 0;  // the surface's count of changes after it was drawn
+    std::int64_t painted_ = 0;
+};
+
+// While it lives, what is drawn into the surface goes into the list; when it ends the list
+// is drawn (also when the frame is left by an exception, so that the surface holds what it
+// would have held). One inside another puts nothing off of its own.
+class DeferredDrawing {
+  public:
+    DeferredDrawing(Surface& surface, DrawList& list);
+    ~DeferredDrawing();
+    DeferredDrawing(const DeferredDrawing&) = delete;
+    DeferredDrawing& operator=(const DeferredDrawing&) = delete;
+
+  private:
+    Surface& surface_;
+    DrawList* list_;  // null when an outer one puts the drawing off
+};
+
+}  // namespace brizolan

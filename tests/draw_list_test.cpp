@@ -1,0 +1,155 @@
+// Frames whose drawing is put off and then keeps what the surface already shows: the count of
+// a surface's changes that tells whether it still shows a frame, and frame after frame of
+// random drawing held to the same drawing done at once, pixel for pixel.
+#include "platform/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/picture.h"
+#include "support/fixture_data.h"
+
+namespace brizolan::testing {
+
+namespace {
+
+std::unique_ptr<TPictureCollectionItem> Item(const StoredPicture& picture, int pw, int ph,
+                                             bool transparent) {
+    auto item = std::make_unique<TPictureCollectionItem>();
+    item->Picture = picture;
+    item->PatternWidth = pw;
+    item->PatternHeight = ph;
+    item->Transparent = transparent;
+    item->TransparentColor = kKey;
+    item->Prepare();
+    item->Ready();
+    return item;
+}
+
+std::uint32_t Colour(int x, int y, std::uint32_t seed) {
+    return (seed + 0x010307u * static_cast<std::uint32_t>(x * 7 + y * 13)) & 0xFFFFFF;
+}
+
+}  // namespace
+
+// Reading leaves the count of changes alone; writing, moving, swapping and resizing do not.
+TEST(SurfaceRows, TheCountOfChangesMovesWithEveryWayOfChangingThePixels) {
+    Surface s(64, 32), other(64, 32);
+    const Surface& view = s;
+    std::uint64_t before = s.Changes();
+    (void)view.Row(3);
+    (void)view.Pixels();
+    (void)view.At(1, 1);
+    Surface copy = s;
+    EXPECT_EQ(s.Changes(), before);
+    const std::vector<std::pair<const char*, void (*)(Surface&, Surface&)>> changes = {
+        {"Row", [](Surface& a, Surface&) { a.Row(1)[0] = 5; }},
+        {"Pixels", [](Surface& a, Surface&) { a.Pixels()[0] = 5; }},
+        {"assignment", [](Surface& a, Surface& b) { a = b; }},
+        {"Swap", [](Surface& a, Surface& b) { a.Swap(b); }},
+        {"Resize", [](Surface& a, Surface&) { a.Resize(64, 32); }},
+        {"ClearSurface", [](Surface& a, Surface&) { ClearSurface(a, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        before = s.Changes();
+        change(s, other);
+        EXPECT_NE(s.Changes(), before) << name;
+    }
+}
+
+// Frames of a cover (a tiled ground, a backdrop, a fill) and random sprites and clouds over
+// it, drawn put off into one surface and at once into another. Between some frames the cover
+// changes or moves, the surface is written to from outside or the ground is made anew: then
+// nothing may be kept. Every frame, both surfaces are equal.
+TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
+    constexpr int kW = 160, kH = 120;
+    const auto ground =
+        Item(Picture(32, 24, [](int x, int y) { return Colour(x, y, 0x102030); }), 0, 0, false);
+    const auto backdrop = Item(
+        Picture(kW + 10, kH + 10, [](int x, int y) { return Colour(x, y, 0x405060); }), 0, 0, true);
+    // Three patterns of 21 x 17: an ellipse, stripes, all drawn; the key where not drawn.
+    const auto sprites = Item(Picture(63, 17,
+                                      [](int x, int y) -> std::uint32_t {
+                                          const int n = x / 21, px = x % 21;
+                                          const double dx = (px - 10) / 10.5, dy = (y - 8) / 8.5;
+                                          const bool drawn = n == 0   ? dx * dx + dy * dy <= 1
+                                                             : n == 1 ? (px + y) % 4 < 2
+                                                                      : true;
+                                          return drawn ? Colour(x, y, 0x708090) : kKey;
+                                      }),
+                              21, 17, true);
+    const auto cloud = Item(Picture(20, 14,
+                                    [](int x, int y) {
+                                        return (x - 10) * (x - 10) + (y - 7) * (y - 7) < 40
+                                                   ? Colour(x, y, 0xA0B0C0)
+                                                   : kKey;
+                                    }),
+                            0, 0, true);
+
+    Surface put(kW, kH), now(kW, kH);
+    DrawList list;
+    std::mt19937 random(7);
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    int cover = 0;  // 0 the ground, 1 the backdrop, 2 a fill
+    int backdropX = 0, backdropY = 0, first = 5, shift = 3, kept = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        SCOPED_TRACE(frame);
+        const int choice = between(0, 99);
+        if (choice < 6) {  // each kept a while, mostly
+            cover = between(0, 2);
+            backdropX = between(-10, 0);
+            backdropY = between(-10, 0);
+        }
+        if (choice >= 6 && choice < 8) shift = between(0, 31);
+        if (choice >= 8 && choice < 10) first = between(0, 23);
+        if (choice >= 10 && choice < 13) {  // made anew from other colours, as a reload would
+            for (std::uint32_t& c : ground->Picture.Rgb) c ^= 0x0C0C0C;
+            ground->Ready();
+        }
+        if (choice >= 13 && choice < 16) {  // the same pixel of both, written from outside
+            const int x = between(0, kW - 1), y = between(0, kH - 1);
+            put.Row(y)[x] ^= 1;
+            now.Row(y)[x] ^= 1;
+        }
+        auto draw = [&](Surface& s) {
+            if (cover == 0) ground->DrawTiled(s, 0, shift, first);
+            if (cover == 1) backdrop->DrawPattern(s, backdropX, backdropY, 0);
+            if (cover == 2) ClearSurface(s, choice % 3 ? 0x1234 : 0x4321);
+            std::mt19937 same(static_cast<std::uint32_t>(frame));  // one scene for both
+            auto in = [&](int lo, int hi) {
+                return std::uniform_int_distribution<int>(lo, hi)(same);
+            };
+            const int count = in(0, 14);
+            for (int i = 0; i < count; ++i) {
+                const int x = in(-25, kW + 4), y = in(-20, kH + 3);
+                if (in(0, 3) == 0)
+                    cloud->DrawBlended(s, {x, y, x + in(5, 40), y + in(5, 30)}, 0, in(1, 255));
+                else
+                    sprites->DrawPattern(s, x, y, in(0, 2));
+            }
+        };
+        const std::uint64_t before = put.Changes();
+        {
+            DeferredDrawing deferred(put, list);
+            draw(put);
+            EXPECT_EQ(put.Changes(), before) << "drawn before the frame was complete";
+        }
+        draw(now);
+        kept += list.PaintedLast() < static_cast<std::int64_t>(kW) * kH;
+        const Surface& a = put;
+        const Surface& b = now;
+        ASSERT_TRUE(std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin()));
+    }
+    // Most frames kept what showed: the test saw the path it is about.
+    EXPECT_GT(kept, 400);
+}
+
+}  // namespace brizolan::testing
