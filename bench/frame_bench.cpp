@@ -98,6 +98,11 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["drawn"] = run.Formek.DXDraw.Presents() > 0;
+    // The share of the surface's pixels the last tick painted: under 1 where it kept what
+    // the surface showed.
+    const Surface& surface = run.Formek.DXDraw.OffscreenSurface();
+    state.counters["painted"] = static_cast<double>(run.Formek.FrameDraws().PaintedLast()) /
+                                (static_cast<double>(surface.Width()) * surface.Height());
 }
 
 // The headless program's own path for one tick: the audio clock, Session::Tick (the frame
