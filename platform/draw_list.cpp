@@ -27,7 +27,8 @@ void DrawList::Draw(Surface& surface, const Command& c, const Rect& clip) {
             FillRect(surface, area, c.Value);
             break;
         case Kind::Pattern:
-            c.Item->DrawPatternIn(surface, c.A, c.B, c.N, area);
+            // Clipped to its whole rectangle where it can be, which draws its runs uncut.
+            c.Item->DrawPatternIn(surface, c.A, c.B, c.N, clip);
             break;
         case Kind::Blended:
             c.Item->DrawBlendedIn(surface, c.Dest, c.N, c.A, area);

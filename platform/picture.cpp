@@ -369,6 +369,7 @@ void TPictureCollectionItem::Ready() {
     packed_.clear();
     spans_.clear();
     patternSelect_.clear();
+    drawnBounds_.clear();
     drawnMask_.clear();
     stretched_.Pattern = -1;
     tiled_.Pattern = -1;
@@ -383,9 +384,11 @@ void TPictureCollectionItem::Ready() {
     for (std::uint64_t word : mask_) drawn += static_cast<std::size_t>(std::popcount(word));
     packed_.reserve(drawn);
     patternSelect_.assign(static_cast<std::size_t>(total), false);
+    drawnBounds_.assign(static_cast<std::size_t>(total), Rect{});
     bool anySelect = false;
     for (int n = 0; n < total; ++n) {
         const Rect r = PatternRect(n);
+        Rect& bounds = drawnBounds_[n];
         for (int row = 0; row < ih; ++row) {
             const int y = r.Top + row;
             RowSpan span{static_cast<std::uint32_t>(runs_.size()), 0, 0, 0, false};
@@ -407,6 +410,10 @@ void TPictureCollectionItem::Ready() {
                 span.Runs > 1 && span.Right - span.Left < span.Runs * kSelectColumnsPerRun;
             if (span.Select) patternSelect_[n] = anySelect = true;
             spans_.push_back(span);
+            if (span.Runs == 0) continue;
+            if (bounds.Left >= bounds.Right) bounds = {span.Left, row, span.Right, row + 1};
+            bounds = {std::min<int>(bounds.Left, span.Left), bounds.Top,
+                      std::max<int>(bounds.Right, span.Right), row + 1};
         }
     }
     if (anySelect) {
@@ -417,11 +424,21 @@ void TPictureCollectionItem::Ready() {
     }
 }
 
+Rect TPictureCollectionItem::DrawnRect(int n) const {
+    if (Transparent && runsKeyed_ && n >= 0 && static_cast<std::size_t>(n) < drawnBounds_.size())
+        return drawnBounds_[n];
+    return {0, 0, ItemWidth(), ItemHeight()};
+}
+
 void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) const {
     if (n < 0 || n >= PatternTotal() || !readied_) return;
-    const Rect area = Within(surface, {x, y, x + ItemWidth(), y + ItemHeight()});
-    if (DrawList* list = surface.Deferred()) return list->Pattern(this, area, x, y, n);
-    DrawPatternIn(surface, x, y, n, area);
+    if (DrawList* list = surface.Deferred()) {
+        // What the frame's list keeps is where the pattern can change the surface.
+        const Rect d = DrawnRect(n);
+        return list->Pattern(
+            this, Within(surface, {x + d.Left, y + d.Top, x + d.Right, y + d.Bottom}), x, y, n);
+    }
+    DrawPatternIn(surface, x, y, n, surface.Bounds());
 }
 
 void TPictureCollectionItem::DrawPatternIn(Surface& surface, int x, int y, int n,

@@ -67,6 +67,9 @@ class TPictureCollectionItem {
     void DrawBlendedIn(Surface& surface, const Rect& dest, int n, int alpha,
                        const Rect& clip) const;
     void DrawTiledIn(Surface& surface, int n, int shift, int first, const Rect& clip) const;
+    // The part of pattern n's rectangle that DrawPattern can change, in pattern coordinates:
+    // from the first drawn row and column to past the last (empty when it draws nothing).
+    Rect DrawnRect(int n) const;
     // Changes whenever Ready makes the item's pixels anew; no two readyings share one.
     std::uint64_t Readying() const { return readying_; }
 
@@ -106,6 +109,7 @@ class TPictureCollectionItem {
                                        // sprite's drawing reads only the pixels it draws
     std::vector<RowSpan> spans_;       // per (pattern, pattern row)
     std::vector<bool> patternSelect_;  // per pattern: some row is drawn by the mask
+    std::vector<Rect> drawnBounds_;    // per pattern: what its runs cover
     std::vector<Pixel> drawnMask_;     // 0xFFFF where a pixel is drawn, 0 where keyed; only when
                                        // some row is drawn by the mask
     // Pattern n stretched to Width x Height as DrawBlended last drew it, with all ones in Keep

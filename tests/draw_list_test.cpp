@@ -73,14 +73,16 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
         Item(Picture(32, 24, [](int x, int y) { return Colour(x, y, 0x102030); }), 0, 0, false);
     const auto backdrop = Item(
         Picture(kW + 10, kH + 10, [](int x, int y) { return Colour(x, y, 0x405060); }), 0, 0, true);
-    // Three patterns of 21 x 17: an ellipse, stripes, all drawn; the key where not drawn.
+    // Three patterns of 21 x 17: an ellipse, stripes, a block with keyed margins of different
+    // widths; the key where not drawn.
     const auto sprites = Item(Picture(63, 17,
                                       [](int x, int y) -> std::uint32_t {
                                           const int n = x / 21, px = x % 21;
                                           const double dx = (px - 10) / 10.5, dy = (y - 8) / 8.5;
-                                          const bool drawn = n == 0   ? dx * dx + dy * dy <= 1
-                                                             : n == 1 ? (px + y) % 4 < 2
-                                                                      : true;
+                                          const bool drawn =
+                                              n == 0   ? dx * dx + dy * dy <= 1
+                                              : n == 1 ? (px + y) % 4 < 2
+                                                       : px >= 4 && px < 15 && y >= 3 && y < 12;
                                           return drawn ? Colour(x, y, 0x708090) : kKey;
                                       }),
                               21, 17, true);
