@@ -12,6 +12,11 @@ Rect Meet(const Rect& a, const Rect& b) {
             std::min(a.Bottom, b.Bottom)};
 }
 
+Rect Around(const Rect& a, const Rect& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 std::int64_t AreaOf(const Rect& r) {
     return r.Left < r.Right && r.Top < r.Bottom ? static_cast<std::int64_t>(r.Width()) * r.Height()
                                                 : 0;
@@ -69,10 +74,29 @@ bool DrawList::KeepShown(const Surface& surface) const {
 void DrawList::Replay(Surface& surface) {
     painted_ = 0;
     const bool kept = KeepShown(surface);
-    // The cover back where the frame shown drew over it.
-    if (kept)
-        for (std::size_t i = 1; i < shown_.size(); ++i)
-            Draw(surface, commands_.front(), shown_[i].Area);
+    if (kept) {
+        // The cover back where the frame shown drew over it. Painting the cover where nothing
+        // was drawn over it changes nothing, so rectangles that follow one another in the
+        // list (a line of glyphs, say) go back together where the rectangle around them is
+        // not much larger than they are: a few long rows instead of many short ones.
+        const Command& cover = commands_.front();
+        Rect pending{};
+        std::int64_t pendingArea = 0;
+        for (std::size_t i = 1; i < shown_.size(); ++i) {
+            const Rect r = shown_[i].Area;
+            const Rect both = Around(pending, r);
+            const std::int64_t sum = pendingArea + AreaOf(r);
+            if (pendingArea > 0 && AreaOf(both) * 4 > sum * 5) {
+                Draw(surface, cover, pending);
+                pending = r;
+                pendingArea = AreaOf(r);
+            } else {
+                pending = pendingArea > 0 ? both : r;
+                pendingArea = sum;
+            }
+        }
+        if (pendingArea > 0) Draw(surface, cover, pending);
+    }
     for (std::size_t i = kept ? 1 : 0; i < commands_.size(); ++i)
         Draw(surface, commands_[i], surface.Bounds());
     for (Command& c : commands_) c.Readying = c.Item ? c.Item->Readying() : 0;
