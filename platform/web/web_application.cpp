@@ -214,7 +214,8 @@ class WebDisplay : public DisplayBackend {
         if (!frame_ || frame_->Width() != surface.Width() || frame_->Height() != surface.Height())
             frame_.emplace(surface);
         else  // read only, so that the next frame may keep what the surface shows
-            std::ranges::copy(std::as_const(surface).Pixels(), frame_->Pixels().begin());
+            std::copy(std::as_const(surface).Pixels().begin(),
+                      std::as_const(surface).Pixels().end(), frame_->Pixels().begin());
         shown_ = false;
     }
     void ShowFrame() {
