@@ -36,7 +36,7 @@ void DrawList::Draw(Surface& surface, const Command& c, const Rect& clip) {
             c.Item->DrawPatternIn(surface, c.A, c.B, c.N, clip);
             break;
         case Kind::Blended:
-            c.Item->DrawBlendedIn(surface, c.Dest, c.N, c.A, area);
+            c.Item->DrawBlendedIn(surface, c.Dest, c.N, c.A, clip);
             break;
         case Kind::Tiled:
             c.Item->DrawTiledIn(surface, c.N, c.A, c.B, area);

@@ -579,9 +579,18 @@ void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int
                                          int alpha) const {
     if (n < 0 || n >= PatternTotal() || alpha <= 0 || !readied_) return;
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
-    const Rect area = Within(surface, dest);
-    if (DrawList* list = surface.Deferred()) return list->Blended(this, area, dest, n, alpha);
-    DrawBlendedIn(surface, dest, n, alpha, area);
+    if (DrawList* list = surface.Deferred()) {
+        // What the frame's list keeps is where the mix can change the surface: the mixed
+        // pixels' span when the pattern was last stretched to this size, else the rectangle.
+        const Stretched& st = stretched_;
+        Rect area = dest;
+        if (st.Pattern == n && st.Width == dest.Width() && st.Height == dest.Height() &&
+            st.Transparent == Transparent)
+            area = {dest.Left + st.Bounds.Left, dest.Top + st.Bounds.Top,
+                    dest.Left + st.Bounds.Right, dest.Top + st.Bounds.Bottom};
+        return list->Blended(this, Within(surface, area), dest, n, alpha);
+    }
+    DrawBlendedIn(surface, dest, n, alpha, surface.Bounds());
 }
 
 void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, int n, int alpha,
@@ -612,6 +621,7 @@ void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, i
             st.Pixels.resize(static_cast<std::size_t>(dw) * dh);
             st.Keep.resize(st.Pixels.size());
             st.Mixed.assign(static_cast<std::size_t>(dh), {0, 0});
+            st.Bounds = {};
             for (int y = 0; y < dh; ++y) {
                 Pixel* keep = st.Keep.data() + static_cast<std::size_t>(y) * dw;
                 GatherRow(sourceRow(y), columns.data(), dw,
@@ -620,6 +630,11 @@ void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, i
                 while (left < right && keep[left]) ++left;
                 while (right > left && keep[right - 1]) --right;
                 st.Mixed[y] = {left, right};
+                if (left >= right) continue;
+                st.Bounds = st.Bounds.Left < st.Bounds.Right
+                                ? Rect{std::min(st.Bounds.Left, left), st.Bounds.Top,
+                                       std::max(st.Bounds.Right, right), y + 1}
+                                : Rect{left, y, right, y + 1};
             }
             st.Pattern = n;
             st.Width = dw;

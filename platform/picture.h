@@ -122,6 +122,7 @@ class TPictureCollectionItem {
         // Per row, the columns from the first mixed pixel to past the last: a cloud's keyed
         // edges are half of its rectangle, and need no mixing.
         std::vector<std::pair<int, int>> Mixed;
+        Rect Bounds;  // around the mixed pixels of all rows
     };
     mutable Stretched stretched_;
     struct Tiling {

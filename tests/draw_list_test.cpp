@@ -132,9 +132,12 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
             const int count = in(0, 14);
             for (int i = 0; i < count; ++i) {
                 const int x = in(-25, kW + 4), y = in(-20, kH + 3);
-                if (in(0, 3) == 0)
-                    cloud->DrawBlended(s, {x, y, x + in(5, 40), y + in(5, 30)}, 0, in(1, 255));
-                else
+                if (in(0, 3) == 0) {
+                    // Mostly at one size, as the game's clouds, sometimes at another.
+                    const bool usual = in(0, 2) > 0;
+                    const int w = usual ? 30 : in(5, 40), h = usual ? 21 : in(5, 30);
+                    cloud->DrawBlended(s, {x, y, x + w, y + h}, 0, in(1, 255));
+                } else
                     sprites->DrawPattern(s, x, y, in(0, 2));
             }
         };
