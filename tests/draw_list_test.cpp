@@ -38,8 +38,9 @@ std::uint32_t Colour(int x, int y, std::uint32_t seed) {
 
 }  // namespace
 
-// Reading leaves the count of changes alone; writing, moving, swapping and resizing do not.
-TEST(SurfaceRows, TheCountOfChangesMovesWithEveryWayOfChangingThePixels) {
+// Reading and copying leave the count of changes alone; writing, assigning, swapping,
+// resizing and clearing do not.
+TEST(SurfaceChanges, TheCountMovesWithEveryWayOfChangingThePixels) {
     Surface s(64, 32), other(64, 32);
     const Surface& view = s;
     std::uint64_t before = s.Changes();
