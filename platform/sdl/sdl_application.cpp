@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/x_errors.h"
 
 namespace brizolan {
 
@@ -111,6 +112,8 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
     if (!events_->Ok()) throw GameError(std::string("Cannot start SDL: ") + SDL_GetError());
     video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
     if (video_->Ok() && VideoUnseen()) video_.reset();
+    const char* driver = VideoOk() ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && std::strcmp(driver, "x11") == 0) ReportFailedXRequests();
     gamepads_ = std::make_unique<SdlSubsystem>(SDL_INIT_GAMECONTROLLER);
     for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
     display_ = std::make_unique<SdlDisplay>(options, title_, VideoOk());

@@ -17,8 +17,14 @@
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_application.h"
+#include "platform/sdl/x_errors.h"
+#include "support/fixture_data.h"
+#include "support/virtual_screen.h"
 
 namespace brizolan {
+
+bool SendToAMissingWindow(const std::string& display);  // failed_x_request.cpp
+
 namespace {
 
 // --- The picture in the window -------------------------------------------------------
@@ -478,6 +484,23 @@ TEST_F(SdlDrivers, SoundDeviceVoicesStartAndStop) {
     EXPECT_FALSE(audio->Playing(voice));
     audio->Reset();
     EXPECT_EQ(audio->AddWave(MakeWave(22050, 1, {1})), 0);
+}
+
+// An event sent to a window that does not exist, on a connection of its own: Xlib alone would
+// print the failure and end the process; reported, the program goes on.
+TEST(SdlX11, AFailedXRequestIsReportedAndTheProgramGoesOn) {
+    testing::VirtualScreen screen(testing::TempDir("x-errors"));
+    if (screen.Display().empty()) GTEST_SKIP() << "no virtual X server here";
+    const std::string display = screen.Display();
+    EXPECT_EXIT(
+        {
+            ReportFailedXRequests();
+            if (!SendToAMissingWindow(display)) std::_Exit(3);
+            std::cerr << "and went on" << std::endl;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "an X request failed, the game goes on: BadWindow.*\\n.*and went on");
 }
 
 }  // namespace
