@@ -65,7 +65,7 @@ bool DrawList::KeepShown(const Surface& surface) const {
     const Command& now = commands_.front();
     const Command& was = shown_.front();
     if (!Covers(now, surface) || now.What != was.What || now.Item != was.Item ||
-        (now.Item && now.Item->Readying() != was.Readying) || now.N != was.N)
+        (now.Item && now.Item->Readying() != shownReadying_) || now.N != was.N)
         return false;
     // The same cover in the same place: the same value, position, or shift and first row.
     return now.What == Kind::Fill ? now.Value == was.Value : now.A == was.A && now.B == was.B;
@@ -99,7 +99,8 @@ void DrawList::Replay(Surface& surface) {
     }
     for (std::size_t i = kept ? 1 : 0; i < commands_.size(); ++i)
         Draw(surface, commands_[i], surface.Bounds());
-    for (Command& c : commands_) c.Readying = c.Item ? c.Item->Readying() : 0;
+    const Command* cover = commands_.empty() ? nullptr : &commands_.front();
+    shownReadying_ = cover && cover->Item ? cover->Item->Readying() : 0;
     shown_.swap(commands_);
     commands_.clear();
     shownOn_ = &surface;

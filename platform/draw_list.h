@@ -56,7 +56,6 @@ class DrawList {
         Pixel Value;
         int A, B, N;  // x, y / alpha / shift, first
         Rect Dest;
-        std::uint64_t Readying = 0;  // the item's, taken when the command is drawn
     };
     void Add(const Command& command) {
         if (command.Area.Left < command.Area.Right && command.Area.Top < command.Area.Bottom)
@@ -72,7 +71,8 @@ class DrawList {
     std::vector<Command> commands_;
     std::vector<Command> shown_;  // the frame the surface shows, as it was drawn
     const Surface* shownOn_ = nullptr;
-    std::uint64_t shownChanges_ = 0;  // the surface's count of changes after it was drawn
+    std::uint64_t shownChanges_ = 0;   // the surface's count of changes after it was drawn
+    std::uint64_t shownReadying_ = 0;  // its cover's item's, when it was drawn
     std::int64_t painted_ = 0;
 };
 

@@ -21,15 +21,7 @@ namespace {
 
 std::unique_ptr<TPictureCollectionItem> Item(const StoredPicture& picture, int pw, int ph,
                                              bool transparent) {
-    auto item = std::make_unique<TPictureCollectionItem>();
-    item->Picture = picture;
-    item->PatternWidth = pw;
-    item->PatternHeight = ph;
-    item->Transparent = transparent;
-    item->TransparentColor = kKey;
-    item->Prepare();
-    item->Ready();
-    return item;
+    return ReadiedItem(picture, pw, ph, 0, 0, transparent);
 }
 
 std::uint32_t Colour(int x, int y, std::uint32_t seed) {

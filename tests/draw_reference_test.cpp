@@ -84,17 +84,7 @@ std::uint32_t Colour(int x, int y) {
 
 std::unique_ptr<TPictureCollectionItem> Item(const StoredPicture& picture, int pw, int ph,
                                              int skipW, int skipH, bool transparent) {
-    auto item = std::make_unique<TPictureCollectionItem>();
-    item->Picture = picture;
-    item->PatternWidth = pw;
-    item->PatternHeight = ph;
-    item->SkipWidth = skipW;
-    item->SkipHeight = skipH;
-    item->Transparent = transparent;
-    item->TransparentColor = kKey;
-    item->Prepare();
-    item->Ready();
-    return item;
+    return ReadiedItem(picture, pw, ph, skipW, skipH, transparent);
 }
 
 constexpr int kPw = 37, kPh = 23;  // the sprite sheet's pattern, 3 x 2 of them with skips 2 and 1

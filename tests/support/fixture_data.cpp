@@ -19,6 +19,21 @@ StoredPicture PictureFromRows(const std::vector<std::string>& rows) {
         });
 }
 
+std::unique_ptr<TPictureCollectionItem> ReadiedItem(const StoredPicture& picture, int pw, int ph,
+                                                    int skipW, int skipH, bool transparent) {
+    auto item = std::make_unique<TPictureCollectionItem>();
+    item->Picture = picture;
+    item->PatternWidth = pw;
+    item->PatternHeight = ph;
+    item->SkipWidth = skipW;
+    item->SkipHeight = skipH;
+    item->Transparent = transparent;
+    item->TransparentColor = kKey;
+    item->Prepare();
+    item->Ready();
+    return item;
+}
+
 PictureRecord Record(const std::string& name, const StoredPicture& picture, int patternWidth,
                      int patternHeight, bool transparent) {
     PictureRecord r;

@@ -2,11 +2,13 @@
 // Small data files made in code: every item the game asks for, at the game's sizes, drawn
 // as plain shapes, so that tests do not depend on the art.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/codec.h"
 #include "platform/data_file.h"
+#include "platform/picture.h"
 
 namespace brizolan::testing {
 
@@ -26,6 +28,11 @@ StoredPicture Picture(int w, int h, Paint paint) {
 
 // A picture from rows of characters: '.' is the key colour, any other letter a colour.
 StoredPicture PictureFromRows(const std::vector<std::string>& rows);
+
+// An item of the picture, cut into patterns of pw x ph with skips between them, keyed by kKey
+// where transparent, and readied for the surface.
+std::unique_ptr<TPictureCollectionItem> ReadiedItem(const StoredPicture& picture, int pw, int ph,
+                                                    int skipW, int skipH, bool transparent);
 
 PictureRecord Record(const std::string& name, const StoredPicture& picture, int patternWidth = 0,
                      int patternHeight = 0, bool transparent = true);
