@@ -1,20 +1,24 @@
 #!/bin/bash
 # Start-up to the first frame of each PROGRAM, run in turn (so that a change in the
 # machine's load falls on all alike) on the cores given, and its peak memory:
-#   bench/start_up.sh CORES RUNS DATA_DIR PROGRAM...
-# e.g. bench/start_up.sh 0,1 21 build/data build/brizolan /tmp/old/build/brizolan
+#   bench/start_up.sh CORES RUNS DATA_DIR PROGRAM[=ITS_DATA_DIR]...
+# e.g. bench/start_up.sh 0,1 21 build/data build/brizolan /tmp/old/build/brizolan=/tmp/old/build/data
 # Each run is "PROGRAM --headless --max-ticks 1": process start to its end after the first
-# presented frame. Prints the median milliseconds and the median peak resident memory.
+# presented frame, with DATA_DIR's files or, where given, the program's own (an older build
+# measured with the data files it made). Prints the median milliseconds and the median peak
+# resident memory.
 set -eu
 cores=$1 runs=$2 data=$3
 shift 3
 declare -A times peaks
 for _ in $(seq "$runs"); do
     for program in "$@"; do
+        files=$data
+        [[ $program == *=* ]] && files=${program#*=}
         out=$(mktemp)
         start=$(date +%s%N)
-        taskset -c "$cores" /usr/bin/time -f %M -o "$out" "$program" --headless --max-ticks 1 \
-            --data-dir "$data" >/dev/null 2>&1
+        taskset -c "$cores" /usr/bin/time -f %M -o "$out" "${program%%=*}" --headless --max-ticks 1 \
+            --data-dir "$files" >/dev/null 2>&1
         end=$(date +%s%N)
         times[$program]+="$(((end - start) / 1000)) "
         peaks[$program]+="$(cat "$out") "
