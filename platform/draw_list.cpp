@@ -1,22 +1,10 @@
 #include "platform/draw_list.h"
 
-#include <algorithm>
-
 #include "platform/picture.h"
 
 namespace brizolan {
 
 namespace {
-Rect Meet(const Rect& a, const Rect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-}
-
-Rect Around(const Rect& a, const Rect& b) {
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 std::int64_t AreaOf(const Rect& r) {
     return r.Left < r.Right && r.Top < r.Bottom ? static_cast<std::int64_t>(r.Width()) * r.Height()
                                                 : 0;
@@ -91,7 +79,7 @@ void DrawList::Replay(Surface& surface) {
                 pending = r;
                 pendingArea = AreaOf(r);
             } else {
-                pending = pendingArea > 0 ? both : r;
+                pending = both;
                 pendingArea = sum;
             }
         }

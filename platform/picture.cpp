@@ -410,10 +410,7 @@ void TPictureCollectionItem::Ready() {
                 span.Runs > 1 && span.Right - span.Left < span.Runs * kSelectColumnsPerRun;
             if (span.Select) patternSelect_[n] = anySelect = true;
             spans_.push_back(span);
-            if (span.Runs == 0) continue;
-            if (bounds.Left >= bounds.Right) bounds = {span.Left, row, span.Right, row + 1};
-            bounds = {std::min<int>(bounds.Left, span.Left), bounds.Top,
-                      std::max<int>(bounds.Right, span.Right), row + 1};
+            if (span.Runs > 0) bounds = Around(bounds, {span.Left, row, span.Right, row + 1});
         }
     }
     if (anySelect) {
@@ -584,8 +581,7 @@ void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int
         // pixels' span when the pattern was last stretched to this size, else the rectangle.
         const Stretched& st = stretched_;
         Rect area = dest;
-        if (st.Pattern == n && st.Width == dest.Width() && st.Height == dest.Height() &&
-            st.Transparent == Transparent)
+        if (st.Holds(n, dest.Width(), dest.Height(), Transparent))
             area = {dest.Left + st.Bounds.Left, dest.Top + st.Bounds.Top,
                     dest.Left + st.Bounds.Right, dest.Top + st.Bounds.Bottom};
         return list->Blended(this, Within(surface, area), dest, n, alpha);
@@ -615,7 +611,7 @@ void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, i
     constexpr std::int64_t kStretchedLimit = 1 << 18;  // pixels
     if (static_cast<std::int64_t>(dw) * dh <= kStretchedLimit) {
         Stretched& st = stretched_;
-        if (st.Pattern != n || st.Width != dw || st.Height != dh || st.Transparent != Transparent) {
+        if (!st.Holds(n, dw, dh, Transparent)) {
             std::vector<int> columns(static_cast<std::size_t>(dw));
             for (int x = 0; x < dw; ++x) columns[x] = sourceColumn(x);
             st.Pixels.resize(static_cast<std::size_t>(dw) * dh);
@@ -630,11 +626,7 @@ void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, i
                 while (left < right && keep[left]) ++left;
                 while (right > left && keep[right - 1]) --right;
                 st.Mixed[y] = {left, right};
-                if (left >= right) continue;
-                st.Bounds = st.Bounds.Left < st.Bounds.Right
-                                ? Rect{std::min(st.Bounds.Left, left), st.Bounds.Top,
-                                       std::max(st.Bounds.Right, right), y + 1}
-                                : Rect{left, y, right, y + 1};
+                st.Bounds = Around(st.Bounds, {left, y, right, y + 1});
             }
             st.Pattern = n;
             st.Width = dw;

@@ -123,6 +123,9 @@ class TPictureCollectionItem {
         // edges are half of its rectangle, and need no mixing.
         std::vector<std::pair<int, int>> Mixed;
         Rect Bounds;  // around the mixed pixels of all rows
+        bool Holds(int n, int width, int height, bool transparent) const {
+            return Pattern == n && Width == width && Height == height && Transparent == transparent;
+        }
     };
     mutable Stretched stretched_;
     struct Tiling {

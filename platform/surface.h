@@ -40,6 +40,20 @@ constexpr bool Overlap(const Rect& a, const Rect& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
+// The part two rectangles share (empty where they do not overlap).
+constexpr Rect Meet(const Rect& a, const Rect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+// The smallest rectangle around both; an empty one adds nothing.
+constexpr Rect Around(const Rect& a, const Rect& b) {
+    if (a.Left >= a.Right || a.Top >= a.Bottom) return b;
+    if (b.Left >= b.Right || b.Top >= b.Bottom) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 class Surface {
   public:
     Surface(int width, int height)
@@ -115,8 +129,7 @@ void FillRect(Surface& surface, const Rect& area, Pixel value);
 
 // The part of a rectangle on the surface.
 inline Rect Within(const Surface& surface, const Rect& r) {
-    return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, surface.Width()),
-            std::min(r.Bottom, surface.Height())};
+    return Meet(r, surface.Bounds());
 }
 
 }  // namespace brizolan
