@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/script.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 
 namespace brizolan {
 

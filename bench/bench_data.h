@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "platform/headless/headless.h"
 
 namespace brizolan::bench {

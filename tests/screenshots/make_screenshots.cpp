@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "platform/codec.h"
 #include "platform/data_file.h"
 #include "platform/headless/headless.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "app/formek.h"
+#include "game/formek.h"
 
 namespace brizolan::testing {
 

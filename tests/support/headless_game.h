@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "platform/headless/headless.h"
 #include "support/fixture_data.h"
 

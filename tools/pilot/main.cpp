@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/session.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/session.h"

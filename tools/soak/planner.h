@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/formek.h"
+#include "game/formek.h"
 #include "sprites/game_sprites.h"
 
 namespace brizolan::soak {

@@ -1,4 +1,4 @@
-#include "app/formek.h"
+#include "game/formek.h"
 
 #include <cstdio>
 #include <string>
@@ -131,7 +131,7 @@ void TFormek::StartAtPart(int part) {
     SetBlank(Game);
     s.GameMode = ModeMission;
     s.MenuCursor = 0;
-    s.Health = 3;
+    s.Health = kStartHealth;
     if (part <= 1) {
         // As "Smrtonosná mise" leaves it: the story of part 1, the intro still to come.
         s.Screen = ScreenStory;
