@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/formek.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/script.h"
 #include "app/trace.h"
+#include "game/formek.h"
 #include "platform/application.h"
 #include "platform/codec.h"
 #include "platform/headless/headless.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "game/formek.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/session.h"
+#include "game/formek.h"
 #include "platform/headless/headless.h"
 #include "tools/soak/dice.h"
 #include "tools/soak/planner.h"

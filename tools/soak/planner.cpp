@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "game/formek.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/session.h"
+#include "game/formek.h"
 #include "platform/codec.h"
 #include "platform/headless/headless.h"
 #include "sprites/game_sprites.h"
