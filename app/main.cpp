@@ -1,15 +1,55 @@
-// The program entry: the real window comes from the SDL backend's module.
+// The native door: the program, its window from the SDL backend's module.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
 
-#include "app/session.h"
+#include "app/program.h"
+#include "app/program_folders.h"
+#include "platform/error.h"
+#include "platform/sdl/sdl_module.h"
 
 namespace {
+
+using brizolan::GameError;
+
+brizolan::SdlModuleEntry OpenSdlModule() {
+    const auto programDir = brizolan::ProgramDir();
+    if (!programDir) throw GameError("the program's folder cannot be named");
+    std::string reasons;
+    for (const auto& folder :
+         {brizolan::InstalledModuleDir(*programDir), std::optional(*programDir)}) {
+        if (!folder) continue;
+        const std::filesystem::path module = *folder / brizolan::kSdlModuleFile;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(module, ec)) continue;
+        // Kept open to the end: the window and its devices are the module's code.
+        if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* entry = dlsym(handle, brizolan::kSdlModuleEntry))
+                return reinterpret_cast<brizolan::SdlModuleEntry>(entry);
+        }
+        const char* why = dlerror();
+        reasons += std::string("; ") + (why ? why : brizolan::kSdlModuleEntry);
+    }
+    throw GameError(std::string("the window could not be made: ") + brizolan::kSdlModuleFile +
+                    (reasons.empty() ? " was not found" : " could not be opened" + reasons));
+}
+
+// The windowed application from the SDL module, opened at the first call from the installed
+// program's module folder, else from beside the program (where the build puts it).
+std::unique_ptr<brizolan::Application> MakeModuleApplication(
+    const brizolan::DisplayOptions& options) {
+    static const brizolan::SdlModuleEntry entry = OpenSdlModule();
+    return std::unique_ptr<brizolan::Application>(entry(options));
+}
 
 // The start decodes some 35 MB of pictures into fresh memory, and in pages of 4 KB the
 // kernel's faults were a fifth of it. So the large blocks come from one heap (one arena for
@@ -42,5 +82,5 @@ void GrowTheHeapInHugePages() {
 int main(int argc, char** argv) {
     GrowTheHeapInHugePages();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return brizolan::RunProgram(args, brizolan::MakeModuleApplication);
+    return brizolan::RunProgram(args, MakeModuleApplication);
 }

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -209,6 +210,29 @@ void Session::Salvage() noexcept {
     } catch (const std::exception& e) {
         std::cerr << "brizolan: " << e.what() << std::endl;
     }
+}
+
+namespace {
+Session* salvaged = nullptr;
+extern "C" void SalvageAtExit() {
+    if (salvaged) salvaged->Salvage();
+}
+}  // namespace
+
+SalvageOnExit::SalvageOnExit(Session& session) {
+    static const bool registered = std::atexit(SalvageAtExit) == 0;
+    (void)registered;
+    salvaged = &session;
+}
+
+SalvageOnExit::~SalvageOnExit() {
+    salvaged = nullptr;
+}
+
+int EndStatus(bool ok) {
+    if (!ok) return 1;
+    if (const int signal = EndSignal()) return 128 + signal;
+    return 0;
 }
 
 int DefaultLag(const Options& options) {

@@ -104,14 +104,19 @@ class ScriptPlayer {
     int lag_ = 1;
 };
 
-// Runs the program; the factory makes the windowed application (SDL), which this library
-// does not link. Answers the exit status.
-using ApplicationFactory = std::function<std::unique_ptr<Application>(const DisplayOptions&)>;
-int RunProgram(const std::vector<std::string>& args, const ApplicationFactory& makeWindowed);
+// While one lives, the session's outputs are saved when the process exits from inside a
+// library (Xlib ends the process when the X server goes away) instead of by the run's
+// normal end.
+class SalvageOnExit {
+  public:
+    explicit SalvageOnExit(Session& session);
+    ~SalvageOnExit();
+    SalvageOnExit(const SalvageOnExit&) = delete;
+    SalvageOnExit& operator=(const SalvageOnExit&) = delete;
+};
 
-// The windowed application from the SDL module (platform/sdl/sdl_module.h), opened at the
-// first call from the installed program's module folder, else from beside the program (where
-// the build puts it). Throws, naming the module and the reason, where it cannot be opened.
-std::unique_ptr<Application> MakeModuleApplication(const DisplayOptions& options);
+// The status of a run that has finished its outputs: 1 when one failed, 128 + N after a
+// signal, else 0.
+int EndStatus(bool ok);
 
 }  // namespace brizolan

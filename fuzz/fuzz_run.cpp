@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/program.h"
 #include "app/session.h"
 #include "support/fixture_data.h"
 

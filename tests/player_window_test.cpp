@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/program.h"
 #include "app/session.h"
 #include "platform/headless/headless.h"
 #include "platform/key_names.h"

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "app/program.h"
 #include "app/session.h"
 #include "platform/error.h"
 #include "support/error_message.h"

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -178,6 +179,18 @@ EM_JS(int, JsStorageWrite, (const char* key, const char* text, int bytes), {
     }
 });
 
+// An error of the run: on the page, in a box of its own over the frame (an alert would stop
+// the page until it is closed), and on the console.
+EM_JS(void, JsShowError, (const char* text), {
+    const message = UTF8ToString(text);
+    console.error('brizolan: ' + message);
+    if (Module.onError) Module.onError(message);
+});
+
+EM_JS(void, JsRunEnded, (int status, int restartable), {
+    if (Module.onRunEnded) Module.onRunEnded(status, !!restartable);
+});
+
 EM_JS(int, JsStorageBytes, (), {
     return Module.brizolanStorageBytes.length;
 });
@@ -319,12 +332,45 @@ class PageApplication : public WebApplication {
         return static_cast<std::uint64_t>(emscripten_get_now() * 1000);
     }
     void ShowNotice(const std::string& text) override { JsShowNotice(text.c_str()); }
-    void ShowError(const std::string& message) override {
-        emscripten_log(EM_LOG_ERROR, "brizolan: %s", message.c_str());
-        EM_ASM({ alert(UTF8ToString($0)); }, message.c_str());
+    void ShowError(const std::string& message) override { JsShowError(message.c_str()); }
+    void RunEachFrame(std::function<bool()> frame) override {
+        frame_ = std::move(frame);
+        emscripten_set_main_loop_arg(OnFrame, this, 0, false);
     }
+    void DropEvents() override { events_.clear(); }
 
   private:
+    static void OnFrame(void* self) {
+        auto& app = *static_cast<PageApplication*>(self);
+        app.SamplePadButtons();
+        if (!app.frame_()) emscripten_cancel_main_loop();
+    }
+
+    // The first gamepad's buttons by the standard mapping, as the native backend gives them:
+    // A and Start choose, B and Back go back, the D-pad's up and down move a menu's cursor.
+    // Only a button that has just been pressed counts.
+    void SamplePadButtons() {
+        static constexpr std::pair<int, std::uint16_t> kButtons[] = {
+            {0, vk::Return}, {9, vk::Return}, {1, vk::Escape},
+            {8, vk::Escape}, {12, vk::Up},    {13, vk::Down}};
+        std::uint32_t held = 0;
+        if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+            for (int i = 0; i < emscripten_get_num_gamepads(); ++i) {
+                EmscriptenGamepadEvent pad;
+                if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS ||
+                    !pad.connected)
+                    continue;
+                for (const auto& [button, key] : kButtons)
+                    if (button < pad.numButtons && pad.digitalButton[button]) held |= 1u << button;
+                break;
+            }
+        }
+        const std::uint32_t pressed = held & ~padHeld_;
+        padHeld_ = held;
+        for (const auto& [button, key] : kButtons)
+            if (pressed & (1u << button)) events_.push_back({AppEvent::Kind::KeyDown, key, true});
+    }
+
     void SetFocus(bool focused) {
         if (focused == input_.Focused) return;
         input_.Focused = focused;
@@ -366,6 +412,8 @@ class PageApplication : public WebApplication {
     WebAudio audio_;
     WebInput input_;
     std::deque<AppEvent> events_;
+    std::function<bool()> frame_;
+    std::uint32_t padHeld_ = 0;  // the buttons held at the last look
 };
 
 // The bytes the last storage call left.
@@ -379,6 +427,10 @@ std::string StorageBytes() {
 
 std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options) {
     return std::make_unique<PageApplication>(options);
+}
+
+void TellPageRunEnded(int status, bool restartable) {
+    JsRunEnded(status, restartable ? 1 : 0);
 }
 
 std::optional<std::string> ReadStoredSettings() {

@@ -1,6 +1,7 @@
 #pragma once
 // The browser backend: the frame in a canvas, sound through Web Audio, the keyboard and the
 // gamepads of the page. Only platform/web/ sees Emscripten.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ class WebApplication : public Application {
     // Shows the last frame presented since the previous call: the browser shows one picture
     // per frame of its own, however many ticks ran in it. Called at the end of each.
     virtual void ShowFrame() = 0;
+    // Calls frame from every frame of the browser until it answers false; returns at once.
+    // The browser owns the loop: nothing here may wait. The gamepad's buttons are looked at
+    // before each call.
+    virtual void RunEachFrame(std::function<bool()> frame) = 0;
+    // Forgets the events that wait: those of a run that has ended are not the next one's.
+    virtual void DropEvents() = 0;
 };
 
 std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options);
@@ -26,5 +33,9 @@ std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options
 std::optional<std::string> ReadStoredSettings();
 void StoreSettings(std::string_view text);
 inline constexpr const char* kSettingsStorageKey = "brizolan.settings";
+
+// Tells the page that the run has ended with its exit status; restartable: a key press or a
+// tap may start a new one (the page then calls brizolan_restart).
+void TellPageRunEnded(int status, bool restartable);
 
 }  // namespace brizolan

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/program.h"
 #include "app/session.h"
 
 namespace brizolan::testing {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/program.h"
 #include "app/session.h"
 #include "support/fixture_data.h"
 

@@ -1,0 +1,40 @@
+#include "app/program_folders.h"
+
+#include <system_error>
+
+namespace brizolan {
+
+namespace {
+
+#ifdef BRIZOLAN_DATA_FROM_PROGRAM
+constexpr const char* kDataFromProgram = BRIZOLAN_DATA_FROM_PROGRAM;
+constexpr const char* kModulesFromProgram = BRIZOLAN_MODULES_FROM_PROGRAM;
+#else
+constexpr const char* kDataFromProgram = nullptr;
+constexpr const char* kModulesFromProgram = nullptr;
+#endif
+
+std::optional<std::filesystem::path> Installed(const std::filesystem::path& programDir,
+                                               const char* fromProgram) {
+    if (!fromProgram) return std::nullopt;
+    return (programDir / fromProgram).lexically_normal();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ProgramDir() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return program.parent_path();
+}
+
+std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::path& programDir) {
+    return Installed(programDir, kDataFromProgram);
+}
+
+std::optional<std::filesystem::path> InstalledModuleDir(const std::filesystem::path& programDir) {
+    return Installed(programDir, kModulesFromProgram);
+}
+
+}  // namespace brizolan

@@ -1,0 +1,267 @@
+#include "app/window_run.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/output_file.h"
+#include "app/shots.h"
+#include "app/signals.h"
+#include "game/screens.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+
+namespace brizolan {
+
+namespace {
+
+constexpr std::uint64_t kInactiveWaitUs = 20000;  // how often a stopped game looks for events
+
+}  // namespace
+
+// One game from the main menu (or the part asked for) to its end: the game window, its
+// outputs, the script being played into it.
+struct WindowRun::Game {
+    Game(Application& app, InputSource& input, const RunPlan& plan, bool keepFrames)
+        : formek(app.Display(), app.Audio(), input, PacedTickRate(plan.Opts)),
+          session(formek, plan.Opts, keepFrames) {}
+    TFormek formek;
+    Session session;
+    std::optional<ScriptPlayer> player;
+    std::optional<int> scriptLag;  // the script's next tick, its commands handled
+    std::optional<SalvageOnExit> salvage;
+};
+
+WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
+    : app_(app),
+      door_(door),
+      plan_(plan),
+      o_(plan.Opts),
+      scripted_(!plan.Opts.Script.empty()),
+      keyMap_(plan.Opts.Keys),
+      playAgain_(!scripted_ && o_.After == AfterGame::Menu && o_.Trace.empty() &&
+                 o_.Record.empty() && !o_.MaxTicks),
+      notices_(app),
+      volume_(plan.Opts.Volume),
+      mute_(plan.Opts.Mute) {
+    // A script's focus is its own: the devices' focus is not asked.
+    if (!scripted_) focused_ = app_.Input().HasFocus();
+}
+
+WindowRun::~WindowRun() = default;
+
+bool WindowRun::Start() {
+    if (app_.Audio()) app_.Audio()->SetOutputVolume(volume_, mute_);
+    return StartGame();
+}
+
+bool WindowRun::StartGame() {
+    InputSource& input = scripted_ ? static_cast<InputSource&>(scriptInput_) : app_.Input();
+    // The frames are kept for the script's shots, and for the screenshot key.
+    game_ = std::make_unique<Game>(app_, input, plan_, plan_.Shots || !scripted_);
+    TFormek& formek = game_->formek;
+    formek.Seed = games_ == 0 ? o_.Seed : std::nullopt;
+    formek.OnError = [this](const std::string& m) { ShowError(m); };
+    if (!scripted_) {
+        formek.DXInput.SetKeys(SteeringTable(o_.Keys));
+        formek.DXInput.DeadZone = o_.DeadZone;
+    }
+    if (!game_->session.Start([this](const std::string& m) { ShowError(m); },
+                              games_ == 0 ? o_.Part : 0)) {
+        ended_ = true;
+        status_ = 1;
+        return false;
+    }
+    game_->salvage.emplace(game_->session);
+    if (scripted_) game_->player.emplace(game_->session, plan_.Script, scriptInput_, o_);
+    active_ = focused_ && !paused_;
+    return true;
+}
+
+WindowRun::Step WindowRun::Advance() {
+    Step step;
+    if (ended_) {
+        step.Ended = true;
+        return step;
+    }
+    std::string failure;
+    try {
+        const Next next = NextStep();
+        if (next.What == Next::Kind::Tick) {
+            game_->session.Tick(next.Lag);
+            game_->scriptLag.reset();
+            step.Ticked = true;
+            return step;
+        }
+        if (next.What == Next::Kind::Wait) {
+            step.WakeUs = next.UntilUs;
+            return step;
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!EndGame(failure)) step.Ended = true;
+    return step;
+}
+
+WindowRun::Next WindowRun::NextStep() {
+    Game& g = *game_;
+    // A script's commands before its next tick (key presses, shots) are played first.
+    if (scripted_ && !g.scriptLag) {
+        g.scriptLag = g.player->NextTick();
+        if (!g.scriptLag) return {Next::Kind::Over};
+    }
+    if (!Pump() || g.session.Done()) return {Next::Kind::Over};
+    const std::uint64_t now = app_.NowUs();
+    if (!active_) return {Next::Kind::Wait, 0, now + kInactiveWaitUs};
+    const auto lag = g.formek.DXTimer.Idle(now);
+    // Unpaced, the next tick is due as soon as a millisecond has passed.
+    if (!lag)
+        return {Next::Kind::Wait, 0,
+                g.formek.DXTimer.TickRate() > 0 ? g.formek.DXTimer.NextDueUs() : now};
+    return {Next::Kind::Tick, scripted_ ? *g.scriptLag : *lag};
+}
+
+bool WindowRun::EndGame(const std::string& failure) {
+    Game& g = *game_;
+    // The outputs are finished before any message box, which may wait for good.
+    std::vector<std::string> messages;
+    const bool ok =
+        g.session.Finish([&](const std::string& m) { messages.push_back(m); }) && failure.empty();
+    g.salvage.reset();
+    if (!failure.empty()) ShowError(failure);
+    for (const std::string& m : messages) ShowError(m);
+    furthestPart_ = std::max(furthestPart_, g.session.FurthestPart());
+    const int screen = g.formek.Game.State.Screen;
+    // The game closes itself after a crash and after the last ending picture; a new game
+    // starts on the main menu then, as a new start of the program would.
+    if (!ok || EndSignal() || !playAgain_ || quit_ || !g.formek.Closed() ||
+        (screen != ScreenCrashed && screen != ScreenEnding2)) {
+        ended_ = true;
+        status_ = EndStatus(ok);
+        return false;
+    }
+    ++games_;
+    return StartGame();
+}
+
+bool WindowRun::Pump() {
+    TFormek& formek = game_->formek;
+    AppEvent e;
+    while (app_.PollEvent(e)) {
+        switch (e.Type) {
+            case AppEvent::Kind::KeyDown:
+                OnKey(e);
+                break;
+            case AppEvent::Kind::FocusGained:
+            case AppEvent::Kind::FocusLost:
+                if (scripted_) break;
+                focused_ = e.Type == AppEvent::Kind::FocusGained;
+                SetActive();
+                break;
+            case AppEvent::Kind::Quit:
+                quit_ = true;
+                formek.Close();
+                break;
+        }
+    }
+    if (!scripted_)
+        notices_.Update(app_.NowUs(), paused_,
+                        playAgain_ && formek.Game.State.Screen == ScreenCrashed);
+    return !formek.Closed();
+}
+
+void WindowRun::OnKey(const AppEvent& e) {
+    if (scripted_) return;
+    TFormek& formek = game_->formek;
+    const KeyPress press = e.FromPad ? KeyPress{e.Key, std::nullopt} : keyMap_.Translate(e.Key);
+    if (press.Program) return OnProgramAction(*press.Program);
+    // No keys reach the game while it is paused, as none arrive while the window is not
+    // active.
+    if (!press.GameKey || paused_) return;
+    if (playAgain_ && *press.GameKey == vk::Escape && formek.Game.State.Screen == ScreenCrashed) {
+        quit_ = true;
+        formek.Close();
+        return;
+    }
+    game_->session.Key(*press.GameKey);
+}
+
+void WindowRun::OnProgramAction(Action action) {
+    if (action == Action::Pause) {
+        paused_ = !paused_;
+        SetActive();
+        return;
+    }
+    if (action == Action::Screenshot) {
+        if (door_.Screenshots) TakeScreenshot();
+        return;
+    }
+    if (!ChangeVolume(action, volume_, mute_)) return;
+    if (app_.Audio()) app_.Audio()->SetOutputVolume(volume_, mute_);
+    notices_.Flash(VolumeText(volume_, mute_), app_.NowUs());
+}
+
+// The ticks stop while the window is not active or the player paused; a pause is recorded
+// as the focus changes it behaves as, so that a recording replays alike.
+void WindowRun::SetActive() {
+    const bool now = focused_ && !paused_;
+    if (now == active_) return;
+    active_ = now;
+    // Coming back, the first tick counts only the time since.
+    if (active_) game_->formek.DXTimer.Activated(app_.NowUs());
+    game_->session.Focus(active_);
+}
+
+// Writes the frame the game presented last, as the headless screenshot has it; the notice
+// says where it went.
+void WindowRun::TakeScreenshot() {
+    const Session& session = game_->session;
+    try {
+        if (!session.LastFrame()) return;
+        const std::string folder = ScreenshotFolder();
+        if (folder.empty()) throw GameError("No folder for screenshots: HOME is not set");
+        std::filesystem::create_directories(folder);
+        const std::string path = FreeShotPath(folder, std::time(nullptr));
+        const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(*session.LastFrame()));
+        OutputFile out;
+        out.Open(path);
+        out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
+        out.Commit();
+        notices_.Flash("Snímek uložen:\n" + ShortPath(path), app_.NowUs());
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        notices_.Flash("Snímek nelze uložit", app_.NowUs());
+    }
+}
+
+// The message box waits for the player; once a signal has asked the run to end, or while
+// the box waits, nobody may be there, so the signal is not kept waiting.
+void WindowRun::ShowError(const std::string& message) {
+    if (EndSignal()) return PrintError(message);
+    SignalsEndAtOnce atOnce;
+    app_.ShowError(message);
+}
+
+void WindowRun::SaveSettings() {
+    if (scripted_ || !plan_.WriteBack) return;
+    Settings now = plan_.WriteBack->Saved();
+    now.Volume = volume_;
+    now.Mute = mute_;
+    if (door_.RemembersFullScreen) now.FullScreen = app_.FullScreen();
+    const int reached = std::max(furthestPart_, game_ ? game_->session.FurthestPart() : 0);
+    now.ReachedPart = std::max(now.ReachedPart, reached);
+    plan_.WriteBack->Save(now, PrintError);
+}
+
+long long WindowRun::Ticks() const {
+    return game_ ? game_->session.Ticks() : -1;
+}
+
+const GameState* WindowRun::State() const {
+    return game_ ? &game_->formek.Game.State : nullptr;
+}
+
+}  // namespace brizolan

@@ -1,0 +1,100 @@
+#pragma once
+// A run at a window, the same behind every door: the devices' input (or a script's in their
+// place), the player's keys for the volume, the pause and the screenshot, the notices over
+// the frame, a lost focus that stops the ticks, and a new game after a crash or the last
+// picture. A door drives it one step at a time from its own loop: a native loop sleeps
+// between steps, a browser calls them from its frame callback.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/bindings.h"
+#include "app/notices.h"
+#include "app/run_plan.h"
+#include "app/session.h"
+#include "game/formek.h"
+#include "platform/application.h"
+#include "platform/headless/headless.h"
+
+namespace brizolan {
+
+// What differs between doors beyond their backend.
+struct DoorTraits {
+    bool Screenshots = true;          // the screenshot key keeps a picture in the player's folder
+    bool RemembersFullScreen = true;  // full screen or window is a setting kept for next time
+};
+
+class WindowRun {
+  public:
+    // The plan must outlive the run; so must the application.
+    WindowRun(Application& app, RunPlan& plan, DoorTraits door = {});
+    ~WindowRun();
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+
+    // Starts the first game; a failure is reported and answers false (status 1).
+    bool Start();
+
+    struct Step {
+        bool Ended = false;        // the run is over: Status() says how
+        bool Ticked = false;       // a tick ran in this step
+        std::uint64_t WakeUs = 0;  // when nothing is due: the time of the next step
+    };
+    // Handles the waiting events, then runs the tick that is due, if one is. After a game
+    // that ends in a crash or the last picture, the next one starts on the main menu when
+    // playing again is on.
+    Step Advance();
+
+    // The exit status once the run has ended.
+    int Status() const { return status_; }
+    // Writes back what the player changed (the volume, mute, full screen, the furthest part
+    // reached). Not for a scripted run, which depends on nothing of the player's.
+    void SaveSettings();
+
+    long long Ticks() const;
+    const GameState* State() const;
+
+  private:
+    struct Game;
+    bool StartGame();
+    // Finishes the game's outputs and reports its failures; answers whether another game
+    // starts.
+    bool EndGame(const std::string& failure);
+    bool Pump();
+    void OnKey(const AppEvent& e);
+    void OnProgramAction(Action action);
+    void SetActive();
+    void TakeScreenshot();
+    void ShowError(const std::string& message);
+    // What comes next in the game: a tick due now with its LagCount, nothing due before a
+    // time, or the game's end.
+    struct Next {
+        enum class Kind { Tick, Wait, Over } What;
+        int Lag = 0;
+        std::uint64_t UntilUs = 0;
+    };
+    Next NextStep();
+
+    Application& app_;
+    const DoorTraits door_;
+    RunPlan& plan_;
+    const Options& o_;
+    const bool scripted_;
+    HeadlessInput scriptInput_;  // a script's input stands in for the devices
+    const KeyPressMap keyMap_;
+    // Playing again after a crash or the last ending: only for a player at the window, not
+    // in a run that writes a trace or a recording of one game, or that is cut short.
+    const bool playAgain_;
+    Notices notices_;
+    std::unique_ptr<Game> game_;
+    int games_ = 0;
+    int volume_, furthestPart_ = 0;
+    bool mute_;
+    bool focused_ = true, paused_ = false, active_ = true;
+    bool quit_ = false;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+}  // namespace brizolan
