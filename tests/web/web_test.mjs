@@ -1,10 +1,12 @@
 // The browser build in Debian's headless Chromium, against the native program:
 //   node web_test.mjs SITE_DIR NATIVE_PROGRAM DATA_DIR WORK_DIR
 // Real key events move through the menus into a flight; a page that loses the focus runs no
-// ticks; a scripted run into level 3 of the mission gives the native trace byte for byte and
-// ends on the native screenshot's pixels; the player's settings stay in the browser's storage.
-import {execFileSync} from 'node:child_process';
-import {readFileSync, mkdirSync} from 'node:fs';
+// ticks; scripted runs (into level 3, and the last part to the landing) give the native trace
+// byte for byte, and end on the native screenshot's pixels; a run that cannot start fails as
+// natively and says why on the page; a gamepad works the menus; a crash and Enter play again,
+// "Konec" ends the game until a key; the player's settings stay in the browser's storage.
+import {execFileSync, spawnSync} from 'node:child_process';
+import {readFileSync, mkdirSync, writeFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {inflateSync} from 'node:zlib';
@@ -95,6 +97,53 @@ async function VolumeDown(page, notice) {
   await page.waitForFunction((text) => document.getElementById('notice').textContent === text, {}, notice);
 }
 const Messages = (page) => page.evaluate(() => window.brizolan.errors.join('\n'));
+// A script handed to the page in its address, as a data: address.
+const ScriptAddress = (text) => 'data:text/plain;base64,' + Buffer.from(text).toString('base64');
+const Message = (page) => page.evaluate(() => document.getElementById('message').textContent);
+const Press = async (page, key) => { await page.keyboard.press(key); await Sleep(50); };
+
+// The native headless program's trace of a script, and its screenshot when asked for.
+function NativeRun(script, name, screenshot) {
+  const trace = join(workDir, `${name}.jsonl`), shot = join(workDir, `${name}.png`);
+  execFileSync(nativeProgram, ['--headless', '--data-dir', dataDir, '--script', script, '--trace', trace,
+                               ...(screenshot ? ['--screenshot', shot] : [])]);
+  return {trace: readFileSync(trace, 'utf8'), shot};
+}
+
+// The page plays the script unpaced, ends well and writes the trace given.
+async function PageTraceEquals(query, expected) {
+  const page = await Open(`${query}&trace=1&tick-rate=0`);
+  await page.waitForFunction(() => window.brizolan.ended, {timeout: 120000, polling: 200});
+  assert.equal(await page.evaluate(() => window.brizolan.status), 0);
+  const trace = await page.evaluate(() => window.brizolan.trace());
+  if (trace !== expected) {
+    const a = trace.split('\n'), b = expected.split('\n');
+    const line = a.findIndex((l, i) => l !== b[i]);
+    assert.fail(`the traces differ first at line ${line + 1}:\n${a[line]}\n${b[line]}`);
+  }
+  return page;
+}
+
+// A gamepad of the standard mapping that the test presses (navigator.getGamepads answers it).
+function FakeGamepad() {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+               buttons};
+  Object.defineProperty(navigator, 'getGamepads', {value: () => [pad], configurable: true});
+  window.pressPadButton = (button, down) => {
+    buttons[button].pressed = down;
+    buttons[button].value = down ? 1 : 0;
+    pad.timestamp += 1;
+  };
+}
+// A button pressed until the page has seen it (the state changes), then let go.
+async function PadPress(page, button, changed) {
+  const before = await State(page);
+  await page.evaluate((b) => window.pressPadButton(b, true), button);
+  await page.waitForFunction(changed, {timeout: 5000}, before);
+  await page.evaluate((b) => window.pressPadButton(b, false), button);
+  await Sleep(50);
+}
 
 describe('the game in the browser', () => {
   test('real key presses go through the menus into a flight that steers', async () => {
@@ -131,24 +180,77 @@ describe('the game in the browser', () => {
   });
 
   test('a scripted run into level 3 gives the native trace and frame', async () => {
-    const nativeTrace = join(workDir, 'native.jsonl'), nativeShot = join(workDir, 'native.png');
-    execFileSync(nativeProgram, ['--headless', '--data-dir', dataDir, '--script', missionScript,
-                                 '--trace', nativeTrace, '--screenshot', nativeShot]);
-    const page = await Open('script=mission.txt&trace=1&tick-rate=0');
-    await page.waitForFunction(() => window.brizolan.ended, {timeout: 120000, polling: 200});
-    assert.equal(await page.evaluate(() => window.brizolan.status), 0);
-    const trace = await page.evaluate(() => window.brizolan.trace());
-    const expected = readFileSync(nativeTrace, 'utf8');
-    assert.ok(expected.includes('"Level":3'), 'the script reaches level 3');
-    if (trace !== expected) {
-      const a = trace.split('\n'), b = expected.split('\n');
-      const line = a.findIndex((l, i) => l !== b[i]);
-      assert.fail(`the traces differ first at line ${line + 1}:\n${a[line]}\n${b[line]}`);
-    }
-    const shot = DecodePng(readFileSync(nativeShot));
+    const native = NativeRun(missionScript, 'native', true);
+    assert.ok(native.trace.includes('"Level":3'), 'the script reaches level 3');
+    const page = await PageTraceEquals('script=mission.txt', native.trace);
+    const shot = DecodePng(readFileSync(native.shot));
     const frame = Buffer.from(await page.evaluate(() => window.brizolan.frame()), 'base64');
     assert.deepEqual([shot.width, shot.height], [800, 600]);
     assert.ok(frame.equals(shot.rgb), 'the canvas holds the native screenshot');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a script that starts at a later part plays it as natively, to the landing', async () => {
+    const script = join(here, '..', 'fixtures', 'part5_landing.txt');
+    const native = NativeRun(script, 'part5');
+    assert.ok(native.trace.includes('"Screen":12'), 'the native run lands');
+    const page = await PageTraceEquals('script=' + encodeURIComponent(ScriptAddress(readFileSync(script, 'utf8'))),
+                                       native.trace);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a run that cannot start fails with the native status and says why on the page', async () => {
+    const script = 'seed 1\ntick 5\nshot first.png\n', file = join(workDir, 'shot-without-folder.txt');
+    writeFileSync(file, script);
+    const native = spawnSync(nativeProgram, ['--headless', '--data-dir', dataDir, '--script', file]);
+    assert.equal(native.status, 2);
+    const page = await Open('script=' + encodeURIComponent(ScriptAddress(script)));
+    await page.waitForFunction(() => window.brizolan.ended, {timeout: 30000});
+    assert.equal(await page.evaluate(() => window.brizolan.status), native.status);
+    assert.match(await Message(page), /line 3: shot writes only into the folder given with --shots DIR/);
+    assert.ok(await page.evaluate(() => document.getElementById('message').offsetHeight > 0), 'shown');
+    await page.close();
+  });
+
+  test('a gamepad moves through the menus as natively', async () => {
+    const page = await Open('seed=1', FakeGamepad);
+    await page.waitForFunction(() => window.brizolan.ticks() > 10);
+    assert.equal((await State(page)).Screen, 1, 'the main menu');
+    await PadPress(page, 0, (before) => window.brizolan.state().Screen !== before.Screen);  // A
+    const menu = await State(page);
+    assert.equal(menu.Screen, 5, 'A opened the game-type menu');
+    await PadPress(page, 13, (before) => window.brizolan.state().MenuCursor !== before.MenuCursor);  // down
+    assert.notEqual((await State(page)).MenuCursor, menu.MenuCursor, 'the D-pad moved the cursor');
+    await PadPress(page, 1, (before) => window.brizolan.state().Screen !== before.Screen);  // B
+    assert.equal((await State(page)).Screen, 1, 'B went back to the main menu');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('after a crash Enter plays again, and after "Konec" a key starts a new game', async () => {
+    // Seed 1 with no steering hits the trees early in the first level.
+    const page = await Open('seed=1');
+    await page.waitForFunction(() => window.brizolan.ticks() > 10);
+    for (const key of ['Enter', 'Enter', 'Enter']) await Press(page, key);
+    await page.waitForFunction(() => window.brizolan.state().Screen === 4, {timeout: 60000, polling: 100});
+    await Press(page, 'Enter');
+    await page.waitForFunction(() => window.brizolan.state().Screen === 1, {timeout: 10000});
+    assert.equal(await page.evaluate(() => window.brizolan.ended), false, 'the page plays on');
+
+    // "Konec", the last line of the main menu: the page says the game has ended.
+    await Press(page, 'ArrowUp');
+    assert.equal((await State(page)).MenuCursor, 3);
+    await Press(page, 'Enter');
+    await page.waitForFunction(() => window.brizolan.ended, {timeout: 10000});
+    assert.equal(await page.evaluate(() => window.brizolan.status), 0);
+    assert.match(await Message(page), /Hra skončila\. Novou hru spustí klávesa nebo klepnutí\./);
+    await Press(page, 'Space');
+    await page.waitForFunction(() => !window.brizolan.ended && window.brizolan.ticks() > 10, {timeout: 10000});
+    const again = await State(page);
+    assert.deepEqual([again.Screen, again.MenuCursor], [1, 1], 'a new game on the main menu, the key not passed on');
+    assert.equal(await Message(page), '');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
