@@ -115,24 +115,6 @@ void CheckOutputsApart(const std::vector<NamedFile>& outputs,
     }
 }
 
-// Whether the script takes screenshots: a line whose first word is "shot". Only then does
-// the run keep each presented frame (a comment that starts so costs a copy, nothing else).
-bool HasShots(std::string_view script) {
-    for (std::size_t at = 0; at < script.size();) {
-        std::size_t end = script.find('\n', at);
-        if (end == std::string_view::npos) end = script.size();
-        std::string_view line = script.substr(at, end - at);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos) {
-            line = line.substr(first);
-            if (line.starts_with("shot") && (line.size() == 4 || line[4] == ' ' || line[4] == '\t'))
-                return true;
-        }
-        at = end + 1;
-    }
-    return false;
-}
-
 // Opened files never get the numbers of standard input, output and error: were one of them
 // closed, a message would otherwise land in an output file.
 void KeepStandardStreamsTaken() {
@@ -168,21 +150,27 @@ bool Informed(const Options& o) {
 }
 
 // The whole script is read through once before anything runs, so that an error anywhere in
-// it runs nothing; its seed and part count where the command line gives none.
-void PreReadScript(Options& o, std::string_view script) {
+// it runs nothing; its seed and part count where the command line gives none. Answers the
+// files its shots write.
+std::vector<std::string> PreReadScript(Options& o, std::string_view script) {
+    std::vector<std::string> shots;
     ScriptReader reader(script);
     for (ScriptCommand c; reader.Next(c);) {
         if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
         if (c.Type == ScriptCommand::Kind::Part && !o.Part && !o.Continue) o.Part = c.Part;
-        if (c.Type == ScriptCommand::Kind::Shot && o.Shots.empty())
-            throw ScriptError("line " + std::to_string(c.Line) +
-                              ": shot writes only into the folder given with --shots DIR");
+        if (c.Type == ScriptCommand::Kind::Shot) {
+            if (o.Shots.empty())
+                throw ScriptError("line " + std::to_string(c.Line) +
+                                  ": shot writes only into the folder given with --shots DIR");
+            shots.push_back(c.File);
+        }
     }
+    return shots;
 }
 
 // Output files are named from where the program was started, not from the data folder; an
 // output never names an input or another output.
-void CheckOutputs(Options& o, std::string_view script) {
+void CheckOutputs(Options& o, const std::vector<std::string>& shots) {
     const fs::path dataDir = fs::absolute(DataFolder(o).value_or("."));
     std::vector<NamedFile> inputs = {{"the data file Data.orv", dataDir / "Data.orv"},
                                      {"the data file Sound.orv", dataDir / "Sound.orv"}};
@@ -206,13 +194,11 @@ void CheckOutputs(Options& o, std::string_view script) {
     }
     if (!o.Shots.empty()) {
         o.Shots = Absolute(o.Shots);
-        ScriptReader reader(script);
-        for (ScriptCommand c; reader.Next(c);)
-            if (c.Type == ScriptCommand::Kind::Shot) {
-                std::vector<NamedFile> all = outputs;
-                all.push_back({"shot " + c.File, fs::path(o.Shots) / c.File});
-                CheckOutputsApart(all, inputs);
-            }
+        for (const std::string& file : shots) {
+            std::vector<NamedFile> all = outputs;
+            all.push_back({"shot " + file, fs::path(o.Shots) / file});
+            CheckOutputsApart(all, inputs);
+        }
     }
     CheckOutputsApart(outputs, inputs);
 }
@@ -260,11 +246,15 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
     }
 
     try {
+        std::vector<std::string> shots;
         if (!o.Script.empty()) {
             plan.Script = ReadScript(o.Script);
-            PreReadScript(o, plan.Script);
+            shots = PreReadScript(o, plan.Script);
         }
-        CheckOutputs(o, plan.Script);
+        // Only a run with shots keeps each presented frame, as a copy nobody asks for costs
+        // a whole frame.
+        plan.Shots = !shots.empty();
+        CheckOutputs(o, shots);
     } catch (const Interrupted&) {
         return 128 + EndSignal();
     } catch (const UsageError& e) {
@@ -280,7 +270,6 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
     try {
         CheckOutputFolders(o);
         KeepStandardStreamsTaken();
-        plan.Shots = HasShots(plan.Script);
         // The player's settings, unless the run is to depend on nothing of this machine.
         std::unique_ptr<SettingsStore> store = o.NoSettings ? nullptr : settingsPlace(o);
         const Settings fileValues = ReadSettings(store, PrintError);
