@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -50,68 +51,112 @@ std::optional<fs::path> DataFolder(const Options& o) {
     return std::nullopt;
 }
 
-// The script, read once from its start: a file, or standard input ("-", also a pipe or
-// "/dev/stdin"). A signal while it is read (a terminal the script is typed into) ends the
-// program as it would a run.
+// The longest script read: an hour of play recorded tick by tick is some 10 MB.
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// A file as the system knows it, whatever its names.
+struct FileId {
+    dev_t Device;
+    ino_t Inode;
+    bool Regular;
+    bool operator==(const FileId& o) const { return Device == o.Device && Inode == o.Inode; }
+};
+std::optional<FileId> IdOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+}
+std::optional<FileId> IdOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+}
+
+// The script, read once from its start: a regular file, or standard input ("-", also a
+// pipe, or "/dev/stdin"), up to its size limit. A signal while it is read (a terminal the
+// script is typed into, a pipe that never ends) ends the program as it would a run.
 struct Interrupted {};
 std::string ReadScript(const std::string& path) {
     const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    auto fail = [&](int error) {
+    auto fail = [&](const std::string& why) {
         if (fd > 0) ::close(fd);
-        return GameError("Cannot open file " + path + ": " + std::strerror(error));
+        return GameError("Cannot open file " + path + ": " + why);
     };
-    if (fd < 0) throw fail(errno);
+    if (fd < 0) throw fail(std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw fail(errno);
-    if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
+    if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) throw fail(std::strerror(EISDIR));
+    const bool standardInput = fd == 0 || IdOf(fd) == IdOf(0);
+    // A device or a named pipe other than standard input may never end (/dev/zero) or block.
+    if (!S_ISREG(st.st_mode) && !standardInput) throw fail("not a regular file");
+    const std::string tooLarge = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes)
+        throw fail(tooLarge);
     std::string text;
     if (S_ISREG(st.st_mode)) text.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            if (EndSignal()) {
-                if (fd > 0) ::close(fd);
-                throw Interrupted{};
-            }
-            continue;
+        if (EndSignal()) {
+            if (fd > 0) ::close(fd);
+            throw Interrupted{};
         }
-        if (n < 0) throw fail(errno);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fail(std::strerror(errno));
         if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) throw fail(tooLarge);
         text.append(chunk, static_cast<std::size_t>(n));
     }
     if (fd > 0) ::close(fd);
     return text;
 }
 
-// Whether two names would be one file: the same name once links are followed, or the same
-// file under two names (a hard link). Devices and pipes can be shared.
-bool SameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec, ec2;
-    const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec2);
-    const auto status = fs::status(ca, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
-    if (!ec && !ec2 && ca == cb) return true;
-    return fs::exists(ca, ec) && fs::exists(cb, ec) && fs::equivalent(ca, cb, ec);
+// The file a name writes: its links followed to their end, also where the last one points
+// to a file not made yet.
+fs::path Resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path at = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40 && fs::is_symlink(at, ec); ++hops) {
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    const fs::path canonical = fs::weakly_canonical(at, ec);
+    return ec ? at.lexically_normal() : canonical;
 }
 
 struct NamedFile {
-    std::string what;  // "--trace", "the data file Data.orv"
-    fs::path path;
+    std::string what;                             // "--trace", "the data file Data.orv"
+    fs::path path;                                // empty for a standard stream
+    std::optional<FileId> stream = std::nullopt;  // a standard stream's file
 };
+
+// Whether two names would be one file: the same file once links are followed, under any
+// of its names (a hard link), or the same name for a file not made yet. Devices and pipes
+// can be shared.
+bool SameFile(const NamedFile& a, const NamedFile& b) {
+    const std::optional<FileId> ia = a.path.empty() ? a.stream : IdOf(a.path);
+    const std::optional<FileId> ib = b.path.empty() ? b.stream : IdOf(b.path);
+    if (ia && ib) return ia->Regular && *ia == *ib;
+    if (ia || ib || a.path.empty() || b.path.empty()) return false;
+    return Resolved(a.path) == Resolved(b.path);
+}
 
 // An output never names an input or another output: writing it would destroy the other.
 void CheckOutputsApart(const std::vector<NamedFile>& outputs,
                        const std::vector<NamedFile>& inputs) {
+    auto where = [](const NamedFile& f) {
+        return f.path.empty() ? std::string("standard output") : f.path.string();
+    };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (const NamedFile& in : inputs)
-            if (SameFile(outputs[i].path, in.path))
-                throw UsageError(outputs[i].what + " names " + in.what + " (" +
-                                 outputs[i].path.string() + ")");
+            if (SameFile(outputs[i], in))
+                throw UsageError(outputs[i].what + " names " + in.what + " (" + where(outputs[i]) +
+                                 ")");
         for (std::size_t j = 0; j < i; ++j)
-            if (SameFile(outputs[i].path, outputs[j].path))
+            if (SameFile(outputs[i], outputs[j]))
                 throw UsageError(outputs[i].what + " names the same file as " + outputs[j].what +
-                                 " (" + outputs[i].path.string() + ")");
+                                 " (" + where(outputs[i]) + ")");
     }
 }
 
@@ -169,15 +214,19 @@ std::vector<std::string> PreReadScript(Options& o, std::string_view script) {
 }
 
 // Output files are named from where the program was started, not from the data folder; an
-// output never names an input or another output.
-void CheckOutputs(Options& o, const std::vector<std::string>& shots) {
+// output never names an input or another output. The settings file is both: read at the
+// start, written at the end.
+void CheckOutputs(Options& o, const std::vector<std::string>& shots,
+                  const SettingsStore* settings) {
     const fs::path dataDir = fs::absolute(DataFolder(o).value_or("."));
     std::vector<NamedFile> inputs = {{"the data file Data.orv", dataDir / "Data.orv"},
                                      {"the data file Sound.orv", dataDir / "Sound.orv"}};
-    if (!o.Script.empty() && o.Script != "-")
+    if (o.Script == "-")
+        inputs.push_back({"the script (standard input)", {}, IdOf(0)});
+    else if (!o.Script.empty())
         inputs.push_back({"the script", fs::absolute(o.Script)});
     std::vector<NamedFile> outputs;
-    std::string toStandardOutput;  // the output written to standard output ("-")
+    bool toStandardOutput = false;  // an output written to standard output ("-")
     for (auto [what, name] : {std::pair<const char*, std::string*>{"--trace", &o.Trace},
                               {"--record", &o.Record},
                               {"--screenshot", &o.Screenshot}}) {
@@ -185,18 +234,26 @@ void CheckOutputs(Options& o, const std::vector<std::string>& shots) {
         if (*name != "-") {
             *name = Absolute(*name);
             outputs.push_back({what, *name});
-        } else if (!toStandardOutput.empty()) {
-            throw UsageError(std::string(what) + " names the same file as " + toStandardOutput +
+        } else if (toStandardOutput) {
+            const auto first = std::find_if(outputs.begin(), outputs.end(),
+                                            [](const NamedFile& f) { return f.path.empty(); });
+            throw UsageError(std::string(what) + " names the same file as " + first->what +
                              " (standard output)");
         } else {
-            toStandardOutput = what;
+            toStandardOutput = true;
+            outputs.push_back({what, {}, IdOf(1)});
         }
     }
+    if (settings && settings->FilePath())
+        outputs.push_back({"the settings file", *settings->FilePath()});
     if (!o.Shots.empty()) {
         o.Shots = Absolute(o.Shots);
         for (const std::string& file : shots) {
+            const fs::path shot = fs::path(o.Shots) / file;
+            std::error_code ec;
+            if (fs::is_directory(shot, ec)) throw GameError(CannotWrite(shot.string(), EISDIR));
             std::vector<NamedFile> all = outputs;
-            all.push_back({"shot " + file, fs::path(o.Shots) / file});
+            all.push_back({"shot " + file, shot});
             CheckOutputsApart(all, inputs);
         }
     }
@@ -235,6 +292,7 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
                                       const SettingsPlace& settingsPlace) {
     RunPlan plan;
     Options& o = plan.Opts;
+    std::unique_ptr<SettingsStore> store;
     try {
         o = ParseOptions(args);
         if (Informed(o)) return 0;
@@ -254,7 +312,9 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
         // Only a run with shots keeps each presented frame, as a copy nobody asks for costs
         // a whole frame.
         plan.Shots = !shots.empty();
-        CheckOutputs(o, shots);
+        // The player's settings, unless the run is to depend on nothing of this machine.
+        store = o.NoSettings ? nullptr : settingsPlace(o);
+        CheckOutputs(o, shots, store.get());
     } catch (const Interrupted&) {
         return 128 + EndSignal();
     } catch (const UsageError& e) {
@@ -270,8 +330,6 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
     try {
         CheckOutputFolders(o);
         KeepStandardStreamsTaken();
-        // The player's settings, unless the run is to depend on nothing of this machine.
-        std::unique_ptr<SettingsStore> store = o.NoSettings ? nullptr : settingsPlace(o);
         const Settings fileValues = ReadSettings(store, PrintError);
         ApplySettings(o, fileValues);
         plan.WriteBack =

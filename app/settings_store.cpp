@@ -25,6 +25,7 @@ class FileStore : public SettingsStore {
     }
     void Write(std::string_view text) override { WriteFileAtomically(path_, text); }
     std::string Name() const override { return path_; }
+    std::optional<std::string> FilePath() const override { return path_; }
 
   private:
     std::string path_;

@@ -20,6 +20,8 @@ class SettingsStore {
     virtual void Write(std::string_view text) = 0;
     // How messages name it: the file's path, the storage's key.
     virtual std::string Name() const = 0;
+    // The file it is, where it is one: no output may name it, nor it an input.
+    virtual std::optional<std::string> FilePath() const { return std::nullopt; }
 };
 
 // The settings file at the path.

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-enum class Stdout { File, Closed, BrokenPipe, Full };
+enum class Stdout { File, Closed, BrokenPipe, Full, AppendToDataFile };
 
 struct Child {
     Child(std::vector<std::string> args, std::vector<std::string> env = {},
@@ -79,6 +79,9 @@ Ran RunChild(const std::string& dir, const Child& c,
                 break;
             case Stdout::Full:
                 ::dup2(::open("/dev/full", O_WRONLY), 1);
+                break;
+            case Stdout::AppendToDataFile:  // as a shell's ">> Data.orv"
+                ::dup2(::open("Data.orv", O_WRONLY | O_APPEND), 1);
                 break;
         }
         const rlimit limit{c.FileLimit, c.FileLimit};
@@ -287,6 +290,58 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          2,
          "--record names the same file as --trace",
          [](const std::string& dir, const Ran&) { EXPECT_EQ(ReadText(dir + "/t.jsonl"), kOld); }},
+        {"two new outputs of one name",
+         "tick 5\n",
+         {{"--headless", "--script", "@play.txt", "--trace", "@new.j", "--record", "@new.j"}},
+         2,
+         "--record names the same file as --trace",
+         [](const std::string& dir, const Ran&) { EXPECT_FALSE(fs::exists(dir + "/new.j")); }},
+        {"two outputs through a link not made yet",
+         "tick 5\n",
+         {{"--headless", "--script", "@play.txt", "--trace", "@dangling", "--record", "@made.j"}},
+         2,
+         "--record names the same file as --trace"},
+        {"the settings file over a data file",
+         "",
+         {{"--settings", "@Data.orv", "--data-dir", "@"}},
+         2,
+         "the settings file names the data file Data.orv",
+         [](const std::string& dir, const Ran&) {
+             fs::create_directory(dir + "/copy");
+             WriteGameData(dir + "/copy");
+             EXPECT_EQ(ReadText(dir + "/Data.orv"), ReadText(dir + "/copy/Data.orv"));
+         }},
+        {"a trace over the settings file",
+         "",
+         {{"--settings", "@s.ini", "--trace", "@s.ini", "--data-dir", "@"}},
+         2,
+         "the settings file names the same file as --trace"},
+        {"a recording over the script on standard input",
+         "",
+         {{"--headless", "--script", "-", "--record", "@stdin.txt"}, {}, Stdout::File, "tick 2\n"},
+         2,
+         "--record names the script (standard input)",
+         [](const std::string& dir, const Ran&) {
+             EXPECT_EQ(ReadText(dir + "/stdin.txt"), "tick 2\n");
+         }},
+        {"standard output appended to a data file",
+         "",
+         {{"--headless", "--max-ticks", "1", "--trace", "-", "--data-dir", "@"},
+          {},
+          Stdout::AppendToDataFile},
+         2,
+         "--trace names the data file Data.orv (standard output)"},
+        {"a script that is a device",
+         "",
+         {{"--headless", "--script", "/dev/zero"}},
+         2,
+         "Cannot open file /dev/zero: not a regular file"},
+        {"a shot into a folder",
+         "tick 1\nshot nodata\n",
+         {{"--headless", "--script", "@play.txt", "--shots", "@", "--trace", "@t.jsonl"}},
+         2,
+         "nodata: Is a directory",
+         [](const std::string& dir, const Ran&) { EXPECT_EQ(ReadText(dir + "/t.jsonl"), kOld); }},
         // Scripts as hostile input: shots only into --shots, by a plain name; messages
         // show a script's bytes escaped and cut.
         {"a shot out of its folder",
@@ -358,6 +413,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
         fs::create_directory(dir + "/nodata");
         WriteText(dir + "/play.txt", c.Script);
         WriteText(dir + "/t.jsonl", kOld);
+        fs::create_symlink("made.j", dir + "/dangling");
         const Ran r = RunChild(dir, c.Run);
         EXPECT_EQ(r.Status, c.Status) << r.Err;
         if (c.Message.empty())
