@@ -24,7 +24,8 @@ bool StandardOutputOpen() {
 }
 
 // The file a name stands for, its links followed, so that an output written through a link
-// replaces the file it points to and the link stays.
+// replaces the file it points to and the link stays. A link that points nowhere is replaced
+// by the file: there is no file of the link's to keep.
 fs::path Target(const std::string& path) {
     std::error_code ec;
     fs::path target = fs::weakly_canonical(fs::absolute(path), ec);
@@ -126,6 +127,9 @@ void OutputFile::Flush() {
 void OutputFile::Commit() {
     if (fd_ < 0) return;
     Flush();
+    // The bytes reach the disk before the name does, so that even a machine that stops at
+    // once leaves the old file or the whole new one.
+    if (!temporary_.empty() && ::fsync(fd_) != 0) Fail(errno);
     if (ownsFd_) {
         const int fd = fd_;
         fd_ = -1;

@@ -1,18 +1,13 @@
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "app/option_table.h"
+#include "app/output_file.h"
 #include "app/user_folders.h"
 #include "platform/error.h"
 #include "platform/key_names.h"
@@ -44,23 +39,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-std::optional<bool> Bool(const std::string& v) {
-    if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
-    if (v == "no" || v == "false" || v == "off" || v == "0") return false;
-    return std::nullopt;
-}
-
-std::optional<int> Number(const std::string& v, int low, int high) {
-    int n = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high) return std::nullopt;
-    return n;
-}
-
-std::string YesNo(bool b) {
-    return b ? "yes" : "no";
 }
 
 bool Space(char c) {
@@ -151,63 +129,22 @@ class Reader {
     }
 
     void Take(const std::string& name, const std::string& raw) {
-        const std::string v = Lower(raw);
-        auto flag = [&](bool& field) {
-            if (auto b = Bool(v))
-                field = *b;
-            else
-                Bad(name, raw, "yes or no");
-        };
-        auto number = [&](int& field, int low, int high) {
-            if (auto n = Number(v, low, high))
-                field = *n;
-            else
-                Bad(name, raw,
-                    "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-        };
-        if (name == "fullscreen") {
-            flag(s_.FullScreen);
-        } else if (name == "scale") {
-            number(s_.Scale, 1, 8);
-        } else if (name == "integer_scale") {
-            flag(s_.IntegerScale);
-        } else if (name == "filter") {
-            if (v == "auto")
-                s_.Filter.reset();
-            else if (v == "nearest")
-                s_.Filter = ScaleFilter::Nearest;
-            else if (v == "linear")
-                s_.Filter = ScaleFilter::Linear;
-            else
-                Bad(name, raw, "auto, nearest or linear");
-        } else if (name == "display") {
-            number(s_.Display, 0, 15);
-        } else if (name == "volume") {
-            number(s_.Volume, 0, 100);
-        } else if (name == "mute") {
-            flag(s_.Mute);
-        } else if (name == "dead_zone") {
-            number(s_.DeadZone, 5, 95);
-        } else if (name == "after_game") {
-            if (v == "menu")
-                s_.After = AfterGame::Menu;
-            else if (v == "quit")
-                s_.After = AfterGame::Quit;
-            else
-                Bad(name, raw, "menu or quit");
-        } else if (name == "speed") {
-            number(s_.Speed, kMinSpeed, kMaxSpeed);
-        } else if (name == "reached_part") {
-            number(s_.ReachedPart, 1, kParts);
-        } else if (!TakeKeys(name, raw)) {
+        const OptionRow* row = FindSetting(name);
+        if (!row) {
             Problem("unknown setting '" + name + "'; it is left as it is");
+            return;
         }
+        if (row->Kind == OptionKind::Keys) {
+            TakeKeys(name, static_cast<int>(row->KeysOf), raw);
+            return;
+        }
+        if (const auto v = ReadValue(*row, raw, ValueFrom::File))
+            row->Setting.Set(s_, *v);
+        else
+            Bad(name, raw, Wanted(*row, ValueFrom::File));
     }
 
-    bool TakeKeys(const std::string& name, const std::string& raw) {
-        int action = 0;
-        while (action < kActionCount && name != ActionKey(static_cast<Action>(action))) ++action;
-        if (action == kActionCount) return false;
+    void TakeKeys(const std::string& name, int action, const std::string& raw) {
         std::vector<std::uint16_t> keys;
         std::string_view rest = raw;
         while (!rest.empty()) {
@@ -237,7 +174,6 @@ class Reader {
         }
         s_.Keys[action] = std::move(keys);
         named_[action] = true;
-        return true;
     }
 
     Settings& s_;
@@ -255,10 +191,6 @@ std::optional<std::string> NameOf(std::string_view line) {
     return std::move(e.Name);
 }
 
-std::string Errno(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 Settings ParseSettings(std::string_view text, std::vector<std::string>& problems) {
@@ -272,12 +204,12 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
 
 SettingValues ChangedValues(const Settings& before, const Settings& after) {
     SettingValues values;
-    if (before.FullScreen != after.FullScreen)
-        values.emplace_back("fullscreen", YesNo(after.FullScreen));
-    if (before.Volume != after.Volume) values.emplace_back("volume", std::to_string(after.Volume));
-    if (before.Mute != after.Mute) values.emplace_back("mute", YesNo(after.Mute));
-    if (before.ReachedPart != after.ReachedPart)
-        values.emplace_back("reached_part", std::to_string(after.ReachedPart));
+    for (const OptionRow& row : OptionTable()) {
+        if (!row.WrittenBack) continue;
+        const OptionValue now = row.Setting.Get(after);
+        if (row.Setting.Get(before).Number != now.Number)
+            values.emplace_back(row.Key, FileText(row, now));
+    }
     return values;
 }
 
@@ -318,32 +250,10 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
     const std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw GameError(Errno("Cannot write file", path));
-    auto fail = [&](const std::string& why) {
-        const std::string message = Errno(why, path);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw GameError(message);
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("Cannot write file");
-        at += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail("Cannot write file");
-    if (::close(fd) != 0) {
-        const std::string message = Errno("Cannot write file", path);
-        ::unlink(temp.c_str());
-        throw GameError(message);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string message = Errno("Cannot replace file", path);
-        ::unlink(temp.c_str());
-        throw GameError(message);
-    }
+    OutputFile out;
+    out.Open(path);
+    out.Write(text);
+    out.Commit();
 }
 
 std::string DefaultSettingsPath() {

@@ -45,8 +45,10 @@ SettingValues ChangedValues(const Settings& before, const Settings& after);
 // comment kept) and keys the text does not have appended; every other line stays as it is.
 std::string UpdateSettingsText(std::string_view text, const SettingValues& values);
 
-// Writes the file whole or not at all: a temporary file beside it, flushed to the disk and
-// renamed over it. Throws GameError when that fails; the old file is then untouched.
+// Writes the file whole or not at all, as every output is (app/output_file.h): a temporary
+// file beside it, flushed to the disk and renamed over it, through a link into the file the
+// link names. Makes the file's folder when it is missing. Throws GameError when that fails;
+// the old file is then untouched.
 void WriteFileAtomically(const std::string& path, std::string_view text);
 
 // $XDG_CONFIG_HOME/brizolan/settings.ini, or ~/.config/brizolan/settings.ini; empty when

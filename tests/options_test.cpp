@@ -1,12 +1,10 @@
 // The window's options on the command line (their usage errors stand with all the others in
-// program_test.cpp), and the help text and the manual page telling
-// the same options, keys and data folder.
+// program_test.cpp), and the help text, the manual page and the README telling the options
+// of the table, the keys and the data folder.
 #include "app/options.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -15,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/option_table.h"
 #include "support/fixture_data.h"
 
 namespace brizolan {
@@ -78,14 +77,14 @@ std::string ManualPage() {
     return ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6");
 }
 
-// The options the help lists, each with the word for its value ("" for a switch).
-std::map<std::string, std::string> HelpOptions() {
-    std::map<std::string, std::string> options;
+// The options the help lists.
+std::set<std::string> HelpOptions() {
+    std::set<std::string> options;
     std::istringstream lines(HelpText());
-    const std::regex entry(R"(^  (--[a-z-]+)(?: ([A-Z]+))?(?:\s|$).*)");
+    const std::regex entry(R"(^  (?:-[a-z], )?(--[a-z-]+)(?: [A-Z]+)?(?:\s|$).*)");
     std::smatch m;
     for (std::string line; std::getline(lines, line);)
-        if (std::regex_match(line, m, entry)) options[m[1]] = m[2];
+        if (std::regex_match(line, m, entry)) options.insert(m[1]);
     return options;
 }
 
@@ -108,29 +107,51 @@ std::set<std::string> ManualOptions() {
     return options;
 }
 
-TEST(HelpAndManual, ListTheSameOptionsAndTheProgramReadsThemAll) {
-    const auto help = HelpOptions();
-    const auto manual = ManualOptions();
-    std::set<std::string> helpNames;
-    for (const auto& [name, value] : help) helpNames.insert(name);
-    EXPECT_EQ(helpNames, manual);
-    for (const char* name :
-         {"--windowed", "--scale", "--integer-scale", "--filter", "--data-dir", "--help"})
-        EXPECT_TRUE(helpNames.count(name)) << name;
+// The options README's table names: each `--option` of its Options section.
+std::set<std::string> ReadmeOptions() {
+    const std::string readme = ReadText(BRIZOLAN_SOURCE_DIR "/README.md");
+    const auto begin = readme.find("\n## Options\n");
+    const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+    std::set<std::string> options;
+    const std::regex option(R"(`(--[a-z-]+))");
+    for (std::sregex_iterator i(section.begin(), section.end(), option), end; i != end; ++i)
+        options.insert((*i)[1]);
+    return options;
+}
 
-    // Each one listed is read by the command line, with a value of the kind it names.
-    const std::map<std::string, std::string> values = {
-        {"N", "1"},      {"HZ", "100"}, {"DIR", "."},      {"FILE", "f"},
-        {"F", "linear"}, {"V", "off"},  {"R", "software"}, {"PERCENT", "80"}};
-    for (const auto& [name, word] : help) {
-        Args args{name};
-        if (!word.empty()) {
-            ASSERT_TRUE(values.count(word)) << name << " " << word;
-            args.push_back(values.at(word));
-        }
-        if (name == "--headless") args.insert(args.end(), {"--max-ticks", "1"});
+// A value the command line takes for the row.
+std::string SampleValue(const OptionRow& row) {
+    switch (row.Kind) {
+        case OptionKind::Number:
+            return std::to_string(row.High);
+        case OptionKind::Choice:
+            for (const NamedValue& v : row.Values)
+                if (!v.FileOnly) return std::string(v.Name);
+            return {};
+        case OptionKind::Text:
+            return "f";
+        default:
+            return {};
+    }
+}
+
+TEST(HelpAndManual, ListEveryOptionOfTheTableAndTheProgramReadsThemAll) {
+    std::set<std::string> flags;
+    for (const OptionRow& row : OptionTable())
+        if (!row.Flag.empty()) flags.insert(std::string(row.Flag));
+    EXPECT_EQ(HelpOptions(), flags);
+    EXPECT_EQ(ManualOptions(), flags);
+    EXPECT_EQ(ReadmeOptions(), flags);
+
+    // Each one is read by the command line, with a value of its kind.
+    for (const OptionRow& row : OptionTable()) {
+        if (row.Flag.empty()) continue;
+        Args args{std::string(row.Flag)};
+        if (row.Kind != OptionKind::Switch) args.push_back(SampleValue(row));
+        if (row.Flag == "--headless") args.insert(args.end(), {"--max-ticks", "1"});
         EXPECT_NO_THROW(ParseOptions(args)) << Joined(args);
     }
+    EXPECT_TRUE(ParseOptions({"-h"}).Help);
 }
 
 TEST(HelpAndManual, NameTheSameKeysAndTheDataFolder) {

@@ -11,8 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/bindings.h"
+#include "app/option_table.h"
 #include "app/options.h"
 #include "platform/headless/headless.h"
 #include "platform/key_names.h"
@@ -215,6 +217,10 @@ TEST(SettingsFile, TheCommandLineGoesOverTheFileForOneRun) {
         // command line's value is never written back unless the player changes it.
         EXPECT_EQ(RunSettings(o, file).Volume, c.Volume);
     }
+    // --windowed decides the file's fullscreen as --fullscreen does.
+    Options windowed = ParseOptions({"--windowed"});
+    ApplySettings(windowed, Settings{});
+    EXPECT_TRUE(windowed.Display.Windowed);
     Options headless = ParseOptions({"--headless", "--max-ticks", "1"});
     EXPECT_TRUE(headless.NoSettings);  // a deterministic run reads no file
     EXPECT_EQ(PacedTickRate(ParseOptions({"--speed", "50"})), 50);
@@ -222,22 +228,65 @@ TEST(SettingsFile, TheCommandLineGoesOverTheFileForOneRun) {
     EXPECT_EQ(PacedTickRate(ParseOptions({"--speed", "50", "--tick-rate", "0"})), 0);
 }
 
-// Every setting is told of in the help, the manual page, the README and docs/settings.md,
-// and the example file there reads without a problem.
+// The values a setting takes as docs/settings.md's table writes them, and its default.
+std::pair<std::string, std::string> DocumentedValues(const OptionRow& row) {
+    const Settings standard;
+    auto code = [](std::string_view word) { return "`" + std::string(word) + "`"; };
+    switch (row.Kind) {
+        case OptionKind::Switch:
+            return {"`yes`, `no`", code(FileText(row, row.Setting.Get(standard)))};
+        case OptionKind::Number:
+            return {std::to_string(row.Low) + " to " + std::to_string(row.High),
+                    FileText(row, row.Setting.Get(standard))};
+        case OptionKind::Choice: {
+            std::string names;
+            for (const NamedValue& v : row.Values)
+                names += (names.empty() ? "" : ", ") + code(v.Name);
+            return {names, code(FileText(row, row.Setting.Get(standard)))};
+        }
+        default: {
+            std::string keys;
+            for (std::uint16_t vk : standard.Keys[int(row.KeysOf)])
+                keys += (keys.empty() ? "" : ", ") + NameForVk(vk);
+            return {"key names", code(keys)};
+        }
+    }
+}
+
+// Every setting of the table is told of in the help, the manual page, the README and
+// docs/settings.md, the last two with its values and default as the program has them, and
+// the example file there reads without a problem.
 TEST(SettingsFile, EverySettingIsDocumentedAndTheExampleReads) {
     const std::string docs = ReadText(BRIZOLAN_SOURCE_DIR "/docs/settings.md");
-    std::vector<std::string> names = {"fullscreen", "scale",  "integer_scale", "filter",
-                                      "display",    "volume", "mute",          "dead_zone",
-                                      "after_game", "speed",  "reached_part"};
-    for (int a = 0; a < kActionCount; ++a) names.push_back(ActionKey(static_cast<Action>(a)));
+    const std::string manual = ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6");
     const std::pair<const char*, std::string> places[] = {
         {"help", HelpText()},
-        {"manual", ReadText(BRIZOLAN_SOURCE_DIR "/packaging/brizolan.6")},
+        {"manual", manual},
         {"README", ReadText(BRIZOLAN_SOURCE_DIR "/README.md")},
         {"docs/settings.md", docs}};
-    for (const auto& [place, text] : places)
-        for (const std::string& name : names)
-            EXPECT_NE(text.find(name), std::string::npos) << place << ": " << name;
+    int keys = 0;
+    for (const OptionRow& row : OptionTable()) {
+        if (row.Key.empty()) continue;
+        const std::string key(row.Key);
+        for (const auto& [place, text] : places)
+            EXPECT_NE(text.find(key), std::string::npos) << place << ": " << key;
+        const auto [values, standard] = DocumentedValues(row);
+        const std::string docsRow = "| `" + key + "` | " + values + " | " + standard + " |";
+        EXPECT_NE(docs.find(docsRow), std::string::npos) << docsRow;
+        if (row.Kind != OptionKind::Keys) {
+            // .BR scale " = 1..8"
+            std::string range = values;
+            range = std::regex_replace(range, std::regex("`"), "");
+            range = std::regex_replace(range, std::regex(", "), "|");
+            range = std::regex_replace(range, std::regex(" to "), "..");
+            const std::string manualRow = ".BR " + key + " \" = " + range + "\"";
+            EXPECT_NE(manual.find(manualRow), std::string::npos) << manualRow;
+        } else {
+            EXPECT_EQ(key, ActionKey(row.KeysOf));  // the names bindings.h gives the actions
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, kActionCount);  // every action has its key list
 
     const auto begin = docs.find("```ini\n"), end = docs.find("```", begin + 7);
     ASSERT_NE(begin, std::string::npos);
