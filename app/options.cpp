@@ -73,6 +73,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (Given(o, row.Flag) && Given(o, row.Excludes))
             throw UsageError(std::string(row.Flag) + " and " + std::string(row.Excludes) +
                              " cannot both be given");
+    // A headless run reads no settings: a file named for it would be silently ignored.
+    if (o.Headless && !o.SettingsFile.empty())
+        throw UsageError(
+            "--settings and --headless cannot both be given: a headless run reads "
+            "no settings");
     if (o.Headless) o.NoSettings = true;  // a deterministic run depends on nothing of the machine
     if (o.Headless && o.Script.empty() && !o.MaxTicks)
         throw UsageError("--headless needs --script or --max-ticks, or it would run forever");

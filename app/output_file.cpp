@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/signals.h"
 #include "platform/error.h"
 
 namespace brizolan {
@@ -26,13 +27,20 @@ bool StandardOutputOpen() {
 // The file a name stands for, its links followed, so that an output written through a link
 // replaces the file it points to and the link stays. A link that points nowhere is replaced
 // by the file: there is no file of the link's to keep.
-fs::path Target(const std::string& path) {
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::absolute(path), ec);
-    return ec ? fs::absolute(path) : target;
-}
-
 }  // namespace
+
+fs::path OutputTarget(const std::string& path) {
+    std::error_code ec;
+    fs::path at = fs::absolute(path, ec);
+    // Links are followed to their end, also where the last one names a file not made yet.
+    for (int hops = 0; hops < 40 && fs::is_symlink(at, ec); ++hops) {
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    const fs::path target = fs::weakly_canonical(at, ec);
+    return ec ? at.lexically_normal() : target;
+}
 
 std::string CannotWrite(const std::string& path, int error) {
     const std::string reason = std::strerror(error);
@@ -45,7 +53,7 @@ void CheckOutputPath(const std::string& path) {
         if (!StandardOutputOpen()) throw GameError(CannotWrite(path, errno));
         return;
     }
-    const fs::path target = Target(path);
+    const fs::path target = OutputTarget(path);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw GameError(CannotWrite(path, EISDIR));
@@ -74,7 +82,7 @@ void OutputFile::Open(const std::string& path) {
         ownsFd_ = false;
         return;
     }
-    target_ = Target(path).string();
+    target_ = OutputTarget(path).string();
     struct stat st {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR);
@@ -117,7 +125,9 @@ void OutputFile::Flush() {
     std::size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        // A pipe whose reader stopped reading blocks the write; a signal that asks the run
+        // to end gives up on it, or only SIGKILL would end the program.
+        if (n < 0 && errno == EINTR && !EndSignal()) continue;
         if (n <= 0) Fail(n < 0 ? errno : EIO);
         done += static_cast<std::size_t>(n);
     }

@@ -3,6 +3,7 @@
 // renamed over its name only when it is whole, so that a failed or cut run leaves either the
 // old file or the whole new one, never a cut file that still looks valid. Standard output
 // ("-") and what is not a regular file (a device, a pipe) are written directly.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ std::string CannotWrite(const std::string& path, int error);
 // Throws GameError (with the reason) when the output named path could not be made: its
 // folder is missing or not a folder, or the name is a folder. Opens nothing.
 void CheckOutputPath(const std::string& path);
+
+// The file an output name writes: the name made absolute, its links followed to their end
+// (also a last one that names a file not made yet).
+std::filesystem::path OutputTarget(const std::string& path);
 
 class OutputFile {
   public:

@@ -111,20 +111,6 @@ std::string ReadScript(const std::string& path) {
     return text;
 }
 
-// The file a name writes: its links followed to their end, also where the last one points
-// to a file not made yet.
-fs::path Resolved(const fs::path& path) {
-    std::error_code ec;
-    fs::path at = fs::absolute(path, ec);
-    for (int hops = 0; hops < 40 && fs::is_symlink(at, ec); ++hops) {
-        const fs::path to = fs::read_symlink(at, ec);
-        if (ec) break;
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    const fs::path canonical = fs::weakly_canonical(at, ec);
-    return ec ? at.lexically_normal() : canonical;
-}
-
 struct NamedFile {
     std::string what;                             // "--trace", "the data file Data.orv"
     fs::path path;                                // empty for a standard stream
@@ -139,7 +125,7 @@ bool SameFile(const NamedFile& a, const NamedFile& b) {
     const std::optional<FileId> ib = b.path.empty() ? b.stream : IdOf(b.path);
     if (ia && ib) return ia->Regular && *ia == *ib;
     if (ia || ib || a.path.empty() || b.path.empty()) return false;
-    return Resolved(a.path) == Resolved(b.path);
+    return OutputTarget(a.path) == OutputTarget(b.path);
 }
 
 // An output never names an input or another output: writing it would destroy the other.
@@ -265,6 +251,13 @@ void CheckOutputs(Options& o, const std::vector<std::string>& shots,
 void CheckOutputFolders(const Options& o) {
     for (const std::string* name : {&o.Trace, &o.Record, &o.Screenshot})
         if (!name->empty()) CheckOutputPath(*name);
+    // A picture is written whole at the end; a device or a pipe would take it only then, if
+    // at all.
+    if (!o.Screenshot.empty() && o.Screenshot != "-") {
+        struct stat st {};
+        if (::stat(OutputTarget(o.Screenshot).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw GameError("Cannot write file " + o.Screenshot + ": not a regular file");
+    }
     if (!o.Shots.empty()) {
         std::error_code ec;
         if (!fs::is_directory(o.Shots, ec))

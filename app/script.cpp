@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -89,11 +90,18 @@ std::string ShownWord(std::string_view word) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos &&
-           name.find('\0') == name.npos;
+    // No controls either: a file named with a terminal's escapes would send them to every
+    // terminal that lists the folder.
+    const bool controls = std::any_of(name.begin(), name.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7f;
+    });
+    return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos && !controls;
 }
 
 bool ScriptReader::Next(ScriptCommand& c) {
+    // A text editor's byte order mark at the start is no part of the first line.
+    if (lineNumber_ == 0 && text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
     while (!text_.empty()) {
         ++lineNumber_;
         const std::size_t end = text_.find('\n');
@@ -131,14 +139,18 @@ bool ScriptReader::Next(ScriptCommand& c) {
             if (!count || *count < 1) throw fail("tick takes a count of at least 1");
             c.Type = ScriptCommand::Kind::Tick;
             c.Count = *count;
+            bool heldGiven = false;
             for (std::size_t i = 2; i < words.size(); i += 2) {
                 if (i + 1 >= words.size()) throw fail(shown(words[i]) + " needs a value");
                 if (words[i] == "lag") {
+                    if (c.Lag) throw fail("lag is given twice");
                     auto lag = Number<int>(words[i + 1]);
                     if (!lag || *lag < 1)
                         throw fail("lag takes a whole number of milliseconds, at least 1");
                     c.Lag = *lag;
                 } else if (words[i] == "hold") {
+                    if (heldGiven) throw fail("hold is given twice");
+                    heldGiven = true;
                     // Names separated by commas; an empty name (a stray comma) is an error.
                     std::string_view list = words[i + 1];
                     for (bool more = true; more;) {

@@ -164,6 +164,12 @@ bool Session::Done() const {
 
 bool Session::Finish(const std::function<void(const std::string&)>& report) {
     bool ok = true;
+    // A run a signal ended before its first tick (during the start) has nothing to say: the
+    // old files stay as they were, as after a failed start.
+    if (ticks_ == 0 && EndSignal()) {
+        recordFile_.Abandon();
+        traceFile_.Abandon();
+    }
     // The recording and the trace first: a screenshot that cannot be made (no frame was
     // ever presented) must not lose them.
     try {

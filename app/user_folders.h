@@ -5,7 +5,7 @@
 namespace brizolan {
 
 // The folder the variable names when it is an absolute path (a relative one is ignored),
-// else underHome below $HOME; empty when neither is set.
+// else underHome below $HOME when that is absolute; empty when neither is.
 std::string UserFolder(const char* variable, const std::string& underHome);
 
 }  // namespace brizolan

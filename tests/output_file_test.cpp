@@ -97,16 +97,17 @@ TEST(OutputWriter, ReplacesTheFileALinkNamesKeepsItsModeAndLeavesNothingBeside) 
          0600,
          "link.ini",
          {"link.ini", "target.ini"}},
-        // A link to nothing: the link is replaced by the file.
+        // A link to a file not made yet: the file is made where the link points, as a
+        // shell's redirection does, and the link stays.
         {"a dangling link",
          [](const std::string& dir) {
              fs::create_symlink("gone.ini", dir + "/link.ini");
              return dir + "/link.ini";
          },
-         "link.ini",
+         "gone.ini",
          UsualMode(),
-         "",
-         {"link.ini"}},
+         "link.ini",
+         {"gone.ini", "link.ini"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

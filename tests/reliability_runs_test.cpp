@@ -16,6 +16,8 @@
 #include <functional>
 #include <thread>
 
+#include "app/session.h"
+#include "app/signals.h"
 #include "support/fixture_data.h"
 #include "support/program_runs.h"
 #include "support/virtual_screen.h"
@@ -436,6 +438,31 @@ void ExpectReplaysTo(const std::string& dir, const std::string& trace) {
     const std::string again = ReadText(dir + "/replay.jsonl");
     EXPECT_GT(Count(again, "\"event\":\"tick\""), 10u);
     EXPECT_TRUE(again == trace) << "the replay differs; see " << dir;
+}
+
+// A signal that comes during the start (before the first tick) leaves the old outputs, as
+// a failed start does, instead of a trace of no ticks over them.
+TEST(HostileRuns, ASignalBeforeTheFirstTickLeavesTheOldOutputs) {
+    const std::string dir = TempDir("signal-at-start");
+    WriteGameData(dir);
+    WriteText(dir + "/t.jsonl", kOld);
+    WriteText(dir + "/r.txt", kOld);
+    InFolder in(dir);
+    EndSignals signals;
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    HeadlessDisplay display;
+    HeadlessInput input;
+    TFormek formek(display, nullptr, input, TDXTimer::kDefaultTickRate);
+    Options o;
+    o.Trace = dir + "/t.jsonl";
+    o.Record = dir + "/r.txt";
+    Session session(formek, o);
+    ASSERT_TRUE(session.Start([](const std::string& m) { ADD_FAILURE() << m; }));
+    EXPECT_TRUE(session.Done());
+    EXPECT_TRUE(session.Finish([](const std::string& m) { ADD_FAILURE() << m; }));
+    EXPECT_EQ(ReadText(dir + "/t.jsonl"), kOld);
+    EXPECT_EQ(ReadText(dir + "/r.txt"), kOld);
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
 // The usual signals end a run the normal way: the outputs finished, status 128 + N.
