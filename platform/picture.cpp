@@ -13,7 +13,6 @@
 #endif
 
 #include "platform/data_file.h"
-#include "platform/draw_list.h"
 #include "platform/error.h"
 
 namespace brizolan {
@@ -427,9 +426,10 @@ Rect TPictureCollectionItem::DrawnRect(int n) const {
     return {0, 0, ItemWidth(), ItemHeight()};
 }
 
-void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) const {
+void TPictureCollectionItem::DrawPattern(DrawTarget target, int x, int y, int n) const {
     if (n < 0 || n >= PatternTotal() || !readied_) return;
-    if (DrawList* list = surface.Deferred()) {
+    Surface& surface = target.Into();
+    if (DrawList* list = target.Deferred()) {
         // What the frame's list keeps is where the pattern can change the surface.
         const Rect d = DrawnRect(n);
         return list->Pattern(
@@ -506,10 +506,10 @@ void TPictureCollectionItem::DrawPatternIn(Surface& surface, int x, int y, int n
     }
 }
 
-void TPictureCollectionItem::DrawTiled(Surface& surface, int n, int shift, int first) const {
-    if (DrawList* list = surface.Deferred())
-        return list->Tiled(this, surface.Bounds(), n, shift, first);
-    DrawTiledIn(surface, n, shift, first, surface.Bounds());
+void TPictureCollectionItem::DrawTiled(DrawTarget target, int n, int shift, int first) const {
+    if (DrawList* list = target.Deferred())
+        return list->Tiled(this, target.Bounds(), n, shift, first);
+    DrawTiledIn(target.Into(), n, shift, first, target.Bounds());
 }
 
 void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int first,
@@ -572,11 +572,12 @@ void TPictureCollectionItem::GatherRow(int py, const int* columns, int count, Pi
     }
 }
 
-void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int n,
+void TPictureCollectionItem::DrawBlended(DrawTarget target, const Rect& dest, int n,
                                          int alpha) const {
     if (n < 0 || n >= PatternTotal() || alpha <= 0 || !readied_) return;
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
-    if (DrawList* list = surface.Deferred()) {
+    Surface& surface = target.Into();
+    if (DrawList* list = target.Deferred()) {
         // What the frame's list keeps is where the mix can change the surface: the mixed
         // pixels' span when the pattern was last stretched to this size, else the rectangle.
         const Stretched& st = stretched_;
