@@ -692,7 +692,7 @@ void TDXImageList::Add(const PictureRecord& record) {
 
 void TDXImageList::Add(std::unique_ptr<TPictureCollectionItem> item) {
     if (ready_) item->Ready();
-    Index(item->Name, item.get());
+    byName_.insert_or_assign(item->Name, item.get());  // the one added last of a name is found
     items_.push_back(std::move(item));
     Changed();
 }
@@ -703,50 +703,15 @@ void TDXImageList::Changed() {
     version_ = ++versions;
 }
 
-std::size_t TDXImageList::SlotOf(std::size_t hash) const {
-    // The high bits of the hash times 2^64 / golden ratio: every bit of the hash counts.
-    const int bits = std::countr_zero(slots_.size());
-    return bits == 0 ? 0 : static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
-
-void TDXImageList::Index(const std::string& name, TPictureCollectionItem* item) {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
-        used_ = 0;
-        for (Slot& slot : old)
-            if (slot.Item) Index(slot.Name, slot.Item);
-    }
-    const std::size_t hash = NameHash{}(name), mask = slots_.size() - 1;
-    for (std::size_t i = SlotOf(hash);; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (!slot.Item) {
-            slot = {hash, name, item};
-            ++used_;
-            return;
-        }
-        if (slot.Hash == hash && NameEqual{}(slot.Name, name)) {
-            slot.Item = item;  // the one added last of a name is the one found
-            return;
-        }
-    }
-}
-
 void TDXImageList::Clear() {
-    slots_.clear();
-    used_ = 0;
+    byName_.clear();
     items_.clear();
     Changed();
 }
 
 TPictureCollectionItem* TDXImageList::TryFindPicture(std::string_view name) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t hash = NameHash{}(name), mask = slots_.size() - 1;
-    for (std::size_t i = SlotOf(hash);; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (!slot.Item) return nullptr;
-        if (slot.Hash == hash && NameEqual{}(slot.Name, name)) return slot.Item;
-    }
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) const {

@@ -173,18 +173,7 @@ class TDXImageList {
 
   private:
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
-    // The items by name: open addressing over a power-of-two table kept at most half full,
-    // each slot with the name's hash, so that a look-up hashes the name once and compares
-    // names only where the hashes agree (FindPicture runs for every drawn character).
-    struct Slot {
-        std::size_t Hash = 0;
-        std::string Name;
-        TPictureCollectionItem* Item = nullptr;
-    };
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    std::size_t SlotOf(std::size_t hash) const;
-    void Index(const std::string& name, TPictureCollectionItem* item);
+    NameMap<TPictureCollectionItem> byName_;  // the item last added under each name
     void Changed();
     bool ready_ = false;
     std::uint64_t version_ = 0;
