@@ -157,9 +157,11 @@ void TFormek::DXTimerTimer(int LagCount) {
 
 void TFormek::DrawFrame() {
     GameState& s = Game.State;
-    Surface& surface = DXDraw.OffscreenSurface();
+    // Drawn when the frame is complete, keeping what the surface still shows (draw_list.h).
+    const DeferredDrawing frame(DXDraw.OffscreenSurface(), frameDraws_);
+    const DrawTarget target = frame.Target();
     auto drawFull = [&](std::string_view name) {
-        ImageList.FindPicture(name).DrawPattern(surface, 0, 0, 0);
+        ImageList.FindPicture(name).DrawPattern(target, 0, 0, 0);
     };
     // "pribeh_cast_" and a level number, written into a buffer of the tick: no allocation.
     char story[32];
@@ -167,13 +169,11 @@ void TFormek::DrawFrame() {
         const int length = std::snprintf(story, sizeof story, "pribeh_cast_%d", level);
         return std::string_view(story, static_cast<std::size_t>(length));
     };
-    // Drawn when the frame is complete, keeping what the surface still shows (draw_list.h).
-    DeferredDrawing frame(surface, frameDraws_);
 
     // Left out when the sprites paint every pixel anyway (the menu backdrop, the ground).
-    if (!DXSpriteEngine.CoversSurface()) ClearSurface(surface, 0);
-    DXSpriteEngine.DrawAll();
-    DrawTextLines(Game);
+    if (!DXSpriteEngine.CoversSurface()) ClearSurface(target, 0);
+    DXSpriteEngine.DrawAll(target);
+    DrawTextLines(Game, target);
 
     // The picture overlays of the current screen.
     if (s.ShowAuthors) drawFull("autori");
@@ -184,29 +184,28 @@ void TFormek::DrawFrame() {
     if (s.Screen == ScreenEnding2) drawFull("zaver_2");
     if (s.GameMode == ModeMission && s.Level == 5 &&
         (s.Screen == ScreenPlaying || s.Screen == ScreenCrashed))
-        CloudStep();
+        CloudStep(target);
 
     // One health icon per point.
     if (s.Screen == ScreenPlaying || s.Screen == ScreenQuitQuery)
         for (int j = 1; j <= s.Health; ++j)
             Game.FindPicture(Game.Drawn.VrtuleMenu)
-                .DrawPattern(surface, kHealthIconStep * j + kHealthIconX, kHealthIconY, 0);
+                .DrawPattern(target, kHealthIconStep * j + kHealthIconX, kHealthIconY, 0);
 
     // The smoke cycle goes on in every drawn tick; it shows only beside the damaged plane.
     s.SmokeFrame = static_cast<std::uint8_t>(s.SmokeFrame + 1);
     if (s.SmokeFrame == Game.FindPicture(Game.Drawn.Kour).PatternTotal()) s.SmokeFrame = 0;
     if ((s.Health == 1 || s.Health == 2) && s.Screen == ScreenPlaying)
         Game.FindPicture(Game.Drawn.Kour)
-            .DrawPattern(surface, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
+            .DrawPattern(target, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
                          Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);
 }
 
-void TFormek::CloudStep() {
+void TFormek::CloudStep(DrawTarget target) {
     GameState& s = Game.State;
-    Surface& surface = DXDraw.OffscreenSurface();
     auto cloud = [&](int x, int y, int alpha) {
         Game.FindPicture(Game.Drawn.Mrak)
-            .DrawBlended(surface, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
+            .DrawBlended(target, {x, y, x + kCloudWidth, y + kCloudHeight}, 0, alpha);
     };
     // The second cloud of a pair stands at (x mod 35) x 20; mod keeps the dividend's sign.
     auto second = [](int x) { return (x % kSecondCloudModulus) * kSecondCloudStep; };

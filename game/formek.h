@@ -60,7 +60,7 @@ class TFormek {
   private:
     // The frame tick's drawing, from the clear to the smoke.
     void DrawFrame();
-    void CloudStep();
+    void CloudStep(DrawTarget target);
     bool closed_ = false;
     std::uint32_t seedUsed_ = 0;
     DrawList frameDraws_;  // the frame tick's drawing, while it is put off

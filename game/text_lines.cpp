@@ -45,7 +45,7 @@ const std::array<int, 256>& GlyphTable() {
     return table;
 }
 
-void DrawLine(GameContext& game, const Bytes& line, int origin, int y) {
+void DrawLine(GameContext& game, DrawTarget target, const Bytes& line, int origin, int y) {
     const int w = game.DXDraw.SurfaceWidth();
     for (std::size_t i = 0; i < line.size(); ++i) {
         const long long x = origin + static_cast<long long>(kCell) * (i + 1);
@@ -53,8 +53,7 @@ void DrawLine(GameContext& game, const Bytes& line, int origin, int y) {
         // the surface are drawn clipped, so the credit line enters at the left edge.
         if (x >= w) break;
         game.FindPicture(game.Drawn.Font1)
-            .DrawPattern(game.DXDraw.OffscreenSurface(), static_cast<int>(x), y,
-                         GlyphNumber(line[i]));
+            .DrawPattern(target, static_cast<int>(x), y, GlyphNumber(line[i]));
     }
 }
 
@@ -92,28 +91,26 @@ const Bytes& CrashText(int number) {
     return T().crash.at(static_cast<std::size_t>(number));
 }
 
-void DrawTextLines(GameContext& game) {
+void DrawTextLines(GameContext& game, DrawTarget target) {
     GameState& s = game.State;
-    DrawLine(game, s.TextLine1, s.TextX1, kLineRows[0]);
+    DrawLine(game, target, s.TextLine1, s.TextX1, kLineRows[0]);
     SlideLeft(s.TextX1);
-    DrawLine(game, s.TextLine2, s.TextX2, kLineRows[1]);
+    DrawLine(game, target, s.TextLine2, s.TextX2, kLineRows[1]);
     SlideLeft(s.TextX2);
-    DrawLine(game, s.TextLine3, s.TextX3, kLineRows[2]);
+    DrawLine(game, target, s.TextLine3, s.TextX3, kLineRows[2]);
     SlideLeft(s.TextX3);
-    DrawLine(game, s.TextLine4, s.TextX4, game.DXDraw.SurfaceHeight() - kRestingEdge);
+    DrawLine(game, target, s.TextLine4, s.TextX4, game.DXDraw.SurfaceHeight() - kRestingEdge);
     if (s.TextX4 <
         game.DXDraw.SurfaceWidth() - kRestingEdge - kCell * static_cast<int>(s.TextLine4.size()))
         s.TextX4 += kSlide;
 
     // The cursor goes by the origins after this frame's motion.
-    Surface& surface = game.DXDraw.OffscreenSurface();
     const std::int32_t origins[3] = {s.TextX1, s.TextX2, s.TextX3};
     if (s.MenuCursor == 0)
-        game.FindPicture(game.Drawn.VrtuleMenu).DrawPattern(surface, -200, -200, 0);
+        game.FindPicture(game.Drawn.VrtuleMenu).DrawPattern(target, -200, -200, 0);
     else if (s.MenuCursor >= 1 && s.MenuCursor <= 3)
         game.FindPicture(game.Drawn.VrtuleMenu)
-            .DrawPattern(surface, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1],
-                         0);
+            .DrawPattern(target, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1], 0);
 }
 
 void SetMainMenuFirst(GameContext& game) {

@@ -5,9 +5,9 @@
 
 namespace brizolan {
 
-// Draws the four lines, moves their origins towards their resting places and draws the
-// menu cursor beside the highlighted line.
-void DrawTextLines(GameContext& game);
+// Draws the four lines through the target, moves their origins towards their resting places
+// and draws the menu cursor beside the highlighted line.
+void DrawTextLines(GameContext& game, DrawTarget target);
 
 // The glyph of a character: its position in Glyphs, or -1 when the font has none.
 int GlyphNumber(char c);

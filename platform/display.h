@@ -37,7 +37,6 @@ class TDXDraw {
     // At the first showing: opens the screen and readies the pictures. Throws as Open does;
     // the surface then stays unready for the rest of the run.
     void Initialize();
-    bool Initialized() const { return initialized_; }
     void SetClientSize(int width, int height) { surface_.Resize(width, height); }
     void ShowCursor(bool show) { backend_.ShowCursor(show); }
 

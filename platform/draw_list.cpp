@@ -95,15 +95,9 @@ void DrawList::Replay(Surface& surface) {
     shownChanges_ = surface.Changes();
 }
 
-DeferredDrawing::DeferredDrawing(Surface& surface, DrawList& list)
-    : surface_(surface), list_(surface.Deferred() ? nullptr : &list) {
-    if (list_) surface_.deferred_.List = list_;
-}
-
-DeferredDrawing::~DeferredDrawing() {
-    if (!list_) return;
-    surface_.deferred_.List = nullptr;
-    list_->Replay(surface_);
+void ClearSurface(DrawTarget target, Pixel value) {
+    if (DrawList* list = target.Deferred()) return list->Fill(target.Bounds(), value);
+    ClearSurface(target.Into(), value);
 }
 
 }  // namespace brizolan

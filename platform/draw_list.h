@@ -1,9 +1,10 @@
 #pragma once
 // A frame's drawing put off until the frame is complete, so that what the surface already
 // shows is not painted again. A frame tick paints every pixel (the ground or the backdrop)
-// and then sprites, text and clouds over it. When the surface still shows the frame before
-// and both start with the same cover in the same place, only what the frame before drew over
-// its cover gets the cover back; the rest of the surface stays as it is.
+// and then sprites, text and clouds over it, all through a target (below) that records the
+// drawing into a list instead of drawing it at once. When the surface still shows the frame
+// before and both start with the same cover in the same place, only what the frame before
+// drew over its cover gets the cover back; the rest of the surface stays as it is.
 //
 // Every drawing operation writes a pixel from its source and from that same pixel of the
 // surface alone, so a pixel that no operation of the frame before touched after its cover
@@ -76,19 +77,41 @@ class DrawList {
     std::int64_t painted_ = 0;
 };
 
-// While it lives, what is drawn into the surface goes into the list; when it ends the list
-// is drawn (also when the frame is left by an exception, so that the surface holds what it
-// would have held). One inside another puts nothing off of its own.
+// Where the picture operations draw: into the surface at once, or into a list that puts the
+// drawing off until the frame is complete. A surface given for a target is drawn at once; the
+// surface itself never knows of a list.
+class DrawTarget {
+  public:
+    DrawTarget(Surface& surface) : surface_(&surface) {}  // at once
+    DrawTarget(Surface& surface, DrawList& list) : surface_(&surface), list_(&list) {}
+
+    Surface& Into() const { return *surface_; }
+    // The list the drawing goes into; null while it is drawn at once.
+    DrawList* Deferred() const { return list_; }
+    Rect Bounds() const { return surface_->Bounds(); }
+
+  private:
+    Surface* surface_;
+    DrawList* list_ = nullptr;
+};
+
+// Fills the target's whole surface with the raw pixel value, at once or put off.
+void ClearSurface(DrawTarget target, Pixel value);
+
+// While it lives, what is drawn through its target goes into the list; when it ends the list
+// is drawn into the surface (also when the frame is left by an exception, so that the surface
+// holds what it would have held).
 class DeferredDrawing {
   public:
-    DeferredDrawing(Surface& surface, DrawList& list);
-    ~DeferredDrawing();
+    DeferredDrawing(Surface& surface, DrawList& list) : target_(surface, list) {}
+    ~DeferredDrawing() { target_.Deferred()->Replay(target_.Into()); }
     DeferredDrawing(const DeferredDrawing&) = delete;
     DeferredDrawing& operator=(const DeferredDrawing&) = delete;
 
+    DrawTarget Target() const { return target_; }
+
   private:
-    Surface& surface_;
-    DrawList* list_;  // null when an outer one puts the drawing off
+    DrawTarget target_;
 };
 
 }  // namespace brizolan

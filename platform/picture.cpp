@@ -13,7 +13,6 @@
 #endif
 
 #include "platform/data_file.h"
-#include "platform/draw_list.h"
 #include "platform/error.h"
 
 namespace brizolan {
@@ -427,9 +426,10 @@ Rect TPictureCollectionItem::DrawnRect(int n) const {
     return {0, 0, ItemWidth(), ItemHeight()};
 }
 
-void TPictureCollectionItem::DrawPattern(Surface& surface, int x, int y, int n) const {
+void TPictureCollectionItem::DrawPattern(DrawTarget target, int x, int y, int n) const {
     if (n < 0 || n >= PatternTotal() || !readied_) return;
-    if (DrawList* list = surface.Deferred()) {
+    Surface& surface = target.Into();
+    if (DrawList* list = target.Deferred()) {
         // What the frame's list keeps is where the pattern can change the surface.
         const Rect d = DrawnRect(n);
         return list->Pattern(
@@ -506,10 +506,10 @@ void TPictureCollectionItem::DrawPatternIn(Surface& surface, int x, int y, int n
     }
 }
 
-void TPictureCollectionItem::DrawTiled(Surface& surface, int n, int shift, int first) const {
-    if (DrawList* list = surface.Deferred())
-        return list->Tiled(this, surface.Bounds(), n, shift, first);
-    DrawTiledIn(surface, n, shift, first, surface.Bounds());
+void TPictureCollectionItem::DrawTiled(DrawTarget target, int n, int shift, int first) const {
+    if (DrawList* list = target.Deferred())
+        return list->Tiled(this, target.Bounds(), n, shift, first);
+    DrawTiledIn(target.Into(), n, shift, first, target.Bounds());
 }
 
 void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int first,
@@ -572,11 +572,12 @@ void TPictureCollectionItem::GatherRow(int py, const int* columns, int count, Pi
     }
 }
 
-void TPictureCollectionItem::DrawBlended(Surface& surface, const Rect& dest, int n,
+void TPictureCollectionItem::DrawBlended(DrawTarget target, const Rect& dest, int n,
                                          int alpha) const {
     if (n < 0 || n >= PatternTotal() || alpha <= 0 || !readied_) return;
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
-    if (DrawList* list = surface.Deferred()) {
+    Surface& surface = target.Into();
+    if (DrawList* list = target.Deferred()) {
         // What the frame's list keeps is where the mix can change the surface: the mixed
         // pixels' span when the pattern was last stretched to this size, else the rectangle.
         const Stretched& st = stretched_;
@@ -691,7 +692,7 @@ void TDXImageList::Add(const PictureRecord& record) {
 
 void TDXImageList::Add(std::unique_ptr<TPictureCollectionItem> item) {
     if (ready_) item->Ready();
-    Index(item->Name, item.get());
+    byName_.insert_or_assign(item->Name, item.get());  // the one added last of a name is found
     items_.push_back(std::move(item));
     Changed();
 }
@@ -702,50 +703,15 @@ void TDXImageList::Changed() {
     version_ = ++versions;
 }
 
-std::size_t TDXImageList::SlotOf(std::size_t hash) const {
-    // The high bits of the hash times 2^64 / golden ratio: every bit of the hash counts.
-    const int bits = std::countr_zero(slots_.size());
-    return bits == 0 ? 0 : static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
-
-void TDXImageList::Index(const std::string& name, TPictureCollectionItem* item) {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
-        used_ = 0;
-        for (Slot& slot : old)
-            if (slot.Item) Index(slot.Name, slot.Item);
-    }
-    const std::size_t hash = NameHash{}(name), mask = slots_.size() - 1;
-    for (std::size_t i = SlotOf(hash);; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (!slot.Item) {
-            slot = {hash, name, item};
-            ++used_;
-            return;
-        }
-        if (slot.Hash == hash && NameEqual{}(slot.Name, name)) {
-            slot.Item = item;  // the one added last of a name is the one found
-            return;
-        }
-    }
-}
-
 void TDXImageList::Clear() {
-    slots_.clear();
-    used_ = 0;
+    byName_.clear();
     items_.clear();
     Changed();
 }
 
 TPictureCollectionItem* TDXImageList::TryFindPicture(std::string_view name) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t hash = NameHash{}(name), mask = slots_.size() - 1;
-    for (std::size_t i = SlotOf(hash);; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (!slot.Item) return nullptr;
-        if (slot.Hash == hash && NameEqual{}(slot.Name, name)) return slot.Item;
-    }
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) const {

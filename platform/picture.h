@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/draw_list.h"
 #include "platform/names.h"
 #include "platform/surface.h"
 
@@ -52,17 +53,19 @@ class TPictureCollectionItem {
     void Ready();
     bool Readied() const { return readied_; }
 
-    // Draws nothing when n is out of range; clipped to the surface.
-    void DrawPattern(Surface& surface, int x, int y, int n) const;
+    // The three below draw through a target: into a surface at once, or into a frame's list
+    // (draw_list.h).
+    // Pattern n at (x, y); nothing when n is out of range. Clipped to the surface.
+    void DrawPattern(DrawTarget target, int x, int y, int n) const;
     // Pattern n scaled to the rectangle (nearest pixel) and mixed by alpha (255: the pattern
     // alone); nothing when n is out of range or alpha <= 0. Clipped to the surface.
-    void DrawBlended(Surface& surface, const Rect& dest, int n, int alpha) const;
+    void DrawBlended(DrawTarget target, const Rect& dest, int n, int alpha) const;
     // Fills the surface with the tiling of pattern n (TiledRows of its width and shift), row y
     // showing pattern row (first + y) mod ItemHeight(); nothing when TiledRows has none.
-    void DrawTiled(Surface& surface, int n, int shift, int first) const;
-    // The three above within the clip alone (a rectangle of the surface) and at once, whether
-    // or not the surface's drawing is put off: the drawing of a put-off frame. The checks that
-    // make the operations draw nothing are the callers'.
+    void DrawTiled(DrawTarget target, int n, int shift, int first) const;
+    // The three above within the clip alone (a rectangle of the surface) and into the surface
+    // at once: the drawing of a put-off frame. The checks that make the operations draw
+    // nothing are the callers'.
     void DrawPatternIn(Surface& surface, int x, int y, int n, const Rect& clip) const;
     void DrawBlendedIn(Surface& surface, const Rect& dest, int n, int alpha,
                        const Rect& clip) const;
@@ -170,18 +173,7 @@ class TDXImageList {
 
   private:
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
-    // The items by name: open addressing over a power-of-two table kept at most half full,
-    // each slot with the name's hash, so that a look-up hashes the name once and compares
-    // names only where the hashes agree (FindPicture runs for every drawn character).
-    struct Slot {
-        std::size_t Hash = 0;
-        std::string Name;
-        TPictureCollectionItem* Item = nullptr;
-    };
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    std::size_t SlotOf(std::size_t hash) const;
-    void Index(const std::string& name, TPictureCollectionItem* item);
+    NameMap<TPictureCollectionItem> byName_;  // the item last added under each name
     void Changed();
     bool ready_ = false;
     std::uint64_t version_ = 0;

@@ -105,7 +105,7 @@ Rect TImageSprite::DrawRect() const {
 void TImageSprite::DrawSelf() {
     if (!PictureItem || !StartPainting()) return;
     const Rect r = DrawRect();
-    PictureItem->DrawPattern(Engine().OffscreenSurface(), r.Left, r.Top, Pattern());
+    PictureItem->DrawPattern(Engine().Target(), r.Left, r.Top, Pattern());
 }
 
 bool TImageSprite::Covers(const Rect& area) const {
@@ -148,7 +148,7 @@ void TBackgroundSprite::DrawSelf() {
     if (!PictureItem || !StartPainting()) return;
     const int w = PictureItem->ItemWidth(), h = PictureItem->ItemHeight();
     if (w <= 0 || h <= 0) return;
-    Surface& s = Engine().OffscreenSurface();
+    const DrawTarget s = Engine().Target();
     if (!Tiled) {
         for (int j = 0; j < mapHeight_; ++j)
             for (int i = 0; i < mapWidth_; ++i)
@@ -157,7 +157,7 @@ void TBackgroundSprite::DrawSelf() {
     }
     // Cells from one beyond the left and top edges to one beyond the right and bottom.
     const int x0 = Trunc(X) % w - w, y0 = Trunc(Y) % h - h;
-    const int width = s.Width(), height = s.Height();
+    const int width = s.Bounds().Width(), height = s.Bounds().Height();
     // An opaque texture repeats every w columns and every h rows: its rows tiled across the
     // width are made once (the picture keeps them), and each row of the surface is a copy of
     // the one that lands on it. A few long copies cost far less than a copy per cell.
@@ -220,15 +220,19 @@ std::ptrdiff_t TDXSpriteEngine::CoverIndex() const {
     return -1;
 }
 
-void TDXSpriteEngine::DrawAll() {
+void TDXSpriteEngine::DrawAll(DrawTarget target) {
     const Rect screen = SurfaceRect();
     // Every sprite is asked to draw itself; those beneath the last one that covers the whole
     // surface leave out their painting, which would be painted over.
     const std::ptrdiff_t cover = CoverIndex();
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{beneathCover_};  // also when a DrawSelf throws
+        TDXSpriteEngine& engine;
+        ~Reset() {
+            engine.beneathCover_ = false;
+            engine.target_ = engine.surface_;
+        }
+    } reset{*this};  // also when a DrawSelf throws
+    target_ = target;
     for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
         TSprite& sprite = *drawOrder_[i];
         if (!Overlap(sprite.BoxRect(), screen)) continue;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/picture.h"
 #include "platform/surface.h"
 
@@ -31,7 +32,8 @@ class TSprite {
     // The overridable operations, in slot order.
     // Called by CheckCollisions once for every sprite this one touches.
     virtual void HandleCollision(TSprite& other, bool& done);
-    // Draws the sprite on the engine's surface; DrawAll calls it when the box is on it.
+    // Draws the sprite through the engine's Target(); DrawAll calls it when the box is on the
+    // surface.
     virtual void DrawSelf() {}
     // Called once per tick by MoveAll with the milliseconds since the previous tick.
     virtual void MoveStep(int MoveCount);
@@ -133,7 +135,7 @@ class TBackgroundSprite : public TSprite {
 
 class TDXSpriteEngine {
   public:
-    explicit TDXSpriteEngine(Surface& surface) : surface_(surface) {}
+    explicit TDXSpriteEngine(Surface& surface) : surface_(surface), target_(surface) {}
     TDXSpriteEngine(const TDXSpriteEngine&) = delete;
     TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
 
@@ -150,8 +152,10 @@ class TDXSpriteEngine {
     void MoveAll(int MoveCount);
     // Destroys the sprites marked dead, the last marked first.
     void RemoveDead();
-    // DrawSelf of every sprite in Z order whose box overlaps the surface.
-    void DrawAll();
+    // DrawSelf of every sprite in Z order whose box overlaps the surface, into the surface at
+    // once or through a target of the engine's surface (a frame's list).
+    void DrawAll() { DrawAll(surface_); }
+    void DrawAll(DrawTarget target);
     // Whether DrawAll will paint every pixel of the surface, so that clearing it first would
     // change nothing.
     bool CoversSurface() const { return CoverIndex() >= 0; }
@@ -162,6 +166,9 @@ class TDXSpriteEngine {
     const std::vector<TSprite*>& DeadList() const { return deadList_; }
 
     Surface& OffscreenSurface() const { return surface_; }
+    // Where a sprite draws itself: the target of the DrawAll under way, else the surface at
+    // once.
+    DrawTarget Target() const { return target_; }
     Rect SurfaceRect() const { return surface_.Bounds(); }
 
   private:
@@ -173,6 +180,7 @@ class TDXSpriteEngine {
     std::ptrdiff_t CoverIndex() const;
 
     Surface& surface_;
+    DrawTarget target_;
     std::vector<std::unique_ptr<TSprite>> moveOrder_;
     std::vector<TSprite*> drawOrder_;
     std::vector<TSprite*> deadList_;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/draw_list.h"
-
 namespace brizolan {
 
 void ToPixels(const std::uint32_t* rgb, Pixel* out, std::size_t count) {
@@ -23,7 +21,6 @@ void ToPixels(const std::uint32_t* rgb, Pixel* out, std::size_t count) {
 }
 
 void ClearSurface(Surface& surface, Pixel value) {
-    if (DrawList* list = surface.Deferred()) return list->Fill(surface.Bounds(), value);
     FillRect(surface, surface.Bounds(), value);
 }
 

@@ -7,8 +7,6 @@
 
 namespace brizolan {
 
-class DrawList;
-
 using Pixel = std::uint16_t;
 
 // A stored colour 0xRRGGBB reduced to the surface format.
@@ -92,12 +90,7 @@ class Surface {
     // assignment. Equal counts mean the surface still shows what it showed.
     std::uint64_t Changes() const { return changes_.N; }
 
-    // Where the drawing into the surface goes while a frame's drawing is put off
-    // (draw_list.h); null while it is drawn at once.
-    DrawList* Deferred() const { return deferred_.List; }
-
   private:
-    friend class DeferredDrawing;
     // A surface's own count: taking another's pixels is one more change of its own.
     struct ChangeCount {
         std::uint64_t N = 0;
@@ -108,21 +101,13 @@ class Surface {
             return *this;
         }
     };
-    // A copy is a picture of the surface, drawn at once.
-    struct DeferredTo {
-        DrawList* List = nullptr;
-        DeferredTo() = default;
-        DeferredTo(const DeferredTo&) {}
-        DeferredTo& operator=(const DeferredTo&) { return *this; }
-    };
     int width_;
     int height_;
     std::vector<Pixel> pixels_;
     ChangeCount changes_;
-    DeferredTo deferred_;
 };
 
-// Fills the whole surface with the raw pixel value (0 is black).
+// Fills the whole surface with the raw pixel value (0 is black), at once.
 void ClearSurface(Surface& surface, Pixel value);
 // Fills a rectangle of the surface with it, at once.
 void FillRect(Surface& surface, const Rect& area, Pixel value);

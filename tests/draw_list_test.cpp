@@ -114,7 +114,7 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
             put.Row(y)[x] ^= 1;
             now.Row(y)[x] ^= 1;
         }
-        auto draw = [&](Surface& s) {
+        auto draw = [&](DrawTarget s) {
             if (cover == 0) ground->DrawTiled(s, 0, shift, first);
             if (cover == 1) backdrop->DrawPattern(s, backdropX, backdropY, 0);
             if (cover == 2) ClearSurface(s, choice % 3 ? 0x1234 : 0x4321);
@@ -137,7 +137,7 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
         const std::uint64_t before = put.Changes();
         {
             DeferredDrawing deferred(put, list);
-            draw(put);
+            draw(deferred.Target());
             EXPECT_EQ(put.Changes(), before) << "drawn before the frame was complete";
         }
         draw(now);

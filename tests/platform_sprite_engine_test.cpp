@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -241,6 +242,48 @@ TEST(SpriteEngine, WhatIsDrawnLaterCoversWhatLiesBeneathExceptAtKeyedPixels) {
             engine.DrawAll();
             EXPECT_EQ(SurfaceRows(surface), c.Surface) << "frame " << frame;
         }
+    }
+}
+
+// DrawAll lends its target to the sprites for that DrawAll alone: through a frame's target
+// they draw into its list, which reaches the surface when the frame ends; afterwards, also
+// after a DrawSelf threw, a sprite draws into the surface at once.
+TEST(SpriteEngine, DrawAllLendsItsTargetToTheSpritesForThatDrawAllAlone) {
+    struct Failing : TSprite {
+        using TSprite::TSprite;
+        bool Fail = false;
+        void DrawSelf() override {
+            if (Fail) throw std::runtime_error("failed");
+        }
+    };
+    using Rows = std::vector<std::string>;
+    const auto dot = RowsItem({"d"});
+    Surface surface(3, 1);
+    TDXSpriteEngine engine(surface);
+    auto& sprite = engine.Create<TImageSprite>();
+    sprite.PictureItem = dot.get();
+    sprite.Width = sprite.Height = 1;
+    auto& failing = engine.Create<Failing>();
+    failing.Width = failing.Height = 1;
+    failing.SetZ(1);  // drawn after the dot
+    DrawList list;
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        ClearSurface(surface, 0);
+        failing.Fail = fail;
+        try {
+            const DeferredDrawing frame(surface, list);
+            engine.DrawAll(frame.Target());
+            EXPECT_EQ(SurfaceRows(surface), (Rows{"---"})) << "drawn before the frame ended";
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(fail);
+        }
+        EXPECT_EQ(SurfaceRows(surface), (Rows{"d--"}));
+        EXPECT_EQ(engine.Target().Deferred(), nullptr);
+        sprite.X = 2;
+        sprite.DrawSelf();
+        EXPECT_EQ(SurfaceRows(surface), (Rows{"d-d"}));
+        sprite.X = 0;
     }
 }
 

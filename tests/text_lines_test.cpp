@@ -55,7 +55,7 @@ class TextSurface {
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             if (i == count - 1) ClearSurface(draw.OffscreenSurface(), 0);
-            DrawTextLines(game);
+            DrawTextLines(game, draw.OffscreenSurface());
         }
     }
     // The glyph number at a pixel, kEmpty or kCursor.
