@@ -2,7 +2,8 @@
 # Sets up and builds everything (installing what is missing), then runs every test: the
 # unit and end-to-end tests, the same tests under AddressSanitizer and UndefinedBehavior-
 # Sanitizer, a short fuzzing run and a short soak. Needs no display. Every build treats a
-# compiler warning as an error, and a source file that differs from .clang-format fails.
+# compiler warning as an error, a source file that differs from .clang-format fails, and so
+# does a run that leaves anything in the temporary folder (see below).
 #   test.sh [--quick]
 # --quick is the edit loop: the format check, the build, and the tests labelled unit and
 # program (ctest -L), in well under a minute on a built tree.
