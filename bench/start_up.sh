@@ -11,18 +11,20 @@ set -eu
 cores=$1 runs=$2 data=$3
 shift 3
 declare -A times peaks
+# /usr/bin/time's report, in a folder of this run under $TMPDIR (or /tmp), removed at the end.
+work=$(mktemp -d "${TMPDIR:-/tmp}/brizolan-start-up.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+out=$work/peak
 for _ in $(seq "$runs"); do
     for program in "$@"; do
         files=$data
         [[ $program == *=* ]] && files=${program#*=}
-        out=$(mktemp)
         start=$(date +%s%N)
         taskset -c "$cores" /usr/bin/time -f %M -o "$out" "${program%%=*}" --headless --max-ticks 1 \
             --data-dir "$files" >/dev/null 2>&1
         end=$(date +%s%N)
         times[$program]+="$(((end - start) / 1000)) "
         peaks[$program]+="$(cat "$out") "
-        rm -f "$out"
     done
 done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -26,9 +26,11 @@ constexpr int kPatternsDrawn = 16;
 class InputFile {
   public:
     InputFile() {
-        const std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                              ? "/dev/shm"
-                                              : std::filesystem::temp_directory_path();
+        // In memory where the machine has it, unless TMPDIR names the temporary folder.
+        const std::filesystem::path dir =
+            !std::getenv("TMPDIR") && std::filesystem::exists("/dev/shm")
+                ? "/dev/shm"
+                : std::filesystem::temp_directory_path();
         Path = (dir / ("brizolan-fuzz-" + std::to_string(::getpid()) + ".orv")).string();
     }
     ~InputFile() { std::remove(Path.c_str()); }

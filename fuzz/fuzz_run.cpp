@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 
 struct Folder {
     Folder() {
-        const fs::path base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+        // In memory where the machine has it, unless TMPDIR names the temporary folder.
+        const fs::path base = !std::getenv("TMPDIR") && fs::exists("/dev/shm")
+                                  ? "/dev/shm"
+                                  : fs::temp_directory_path();
         dir = (base / ("brizolan-fuzz-run-" + std::to_string(::getpid()))).string();
         fs::create_directories(dir + "/shots");
         // The full-screen pictures shrunk to a few pixels: readying them is most of a run's

@@ -17,7 +17,7 @@ fi
 packages=(build-essential cmake pkg-config libsdl2-dev libsamplerate0-dev libpng-dev libdeflate-dev
           libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 if [ $game_only = 0 ]; then
-  packages+=(libgtest-dev libbenchmark-dev)
+  packages+=(libgtest-dev libbenchmark-dev nlohmann-json3-dev)
 fi
 if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # The format check, the fuzzer and the sanitizer runtime, the real-window test's X server

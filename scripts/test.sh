@@ -2,7 +2,8 @@
 # Sets up and builds everything (installing what is missing), then runs every test: the
 # unit and end-to-end tests, the same tests under AddressSanitizer and UndefinedBehavior-
 # Sanitizer, a short fuzzing run and a short soak. Needs no display. Every build treats a
-# compiler warning as an error, and a source file that differs from .clang-format fails.
+# compiler warning as an error, a source file that differs from .clang-format fails, and so
+# does a run that leaves anything in the temporary folder (see below).
 #   test.sh [--quick]
 # --quick is the edit loop: the format check, the build, and the tests labelled unit and
 # program (ctest -L), in well under a minute on a built tree.
@@ -14,6 +15,67 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: bash scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
+
+# Nothing is left in the temporary folder. The run gets one of its own, $TMPDIR for all it
+# starts, which must be empty at its end; the folder it is made in ($TMPDIR as given, or /tmp)
+# must hold nothing new; no process started by the run may still be running (each carries
+# the run's TMPDIR); and the X servers of the window tests, whose lock files and sockets lie
+# in /tmp whatever TMPDIR says, must have taken theirs away. Only these are checked in /tmp
+# itself: everything else of the run honours TMPDIR, and others on the machine write in /tmp
+# at the same time. A failed run keeps its folder for a look at what its tests left.
+outer_tmp=${TMPDIR:-/tmp}
+outer_before=$(ls -A "$outer_tmp")
+x_files() {  # the X servers' lock files and sockets in /tmp
+  (cd /tmp && ls -Ad .X*-lock .X11-unix/X* 2>/dev/null) || true
+}
+x_before=$(x_files)
+run_tmp=$(mktemp -d "$outer_tmp/brizolan-test-run.XXXXXX")
+export TMPDIR=$run_tmp
+leftovers() {
+  local left=0 entry display pid
+  export -n TMPDIR  # the check's own commands are no processes of the run
+  if [ -n "$(ls -A "$run_tmp")" ]; then
+    echo "LEFT BEHIND in the run's temporary folder $run_tmp:" >&2
+    ls -A "$run_tmp" | sed 's/^/  /' >&2
+    left=1
+  fi
+  if [ "$outer_tmp" != /tmp ]; then
+    for entry in $(comm -13 <(echo "$outer_before" | sort) <(ls -A "$outer_tmp" | sort)); do
+      [ "$outer_tmp/$entry" = "$run_tmp" ] && continue
+      echo "LEFT BEHIND in $outer_tmp: $entry" >&2
+      left=1
+    done
+  fi
+  for entry in $(comm -13 <(echo "$x_before" | sort) <(x_files | sort)); do
+    # The lock file names its server: one still running is another's on this machine.
+    display=${entry##*X}
+    pid=$(tr -dc 0-9 <"/tmp/.X${display%-lock}-lock" 2>/dev/null || true)
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && continue
+    echo "LEFT BEHIND by an X server that has ended: /tmp/$entry" >&2
+    left=1
+  done
+  for entry in $(grep -lzxF "TMPDIR=$run_tmp" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${entry#/proc/}
+    pid=${pid%/environ}
+    echo "STILL RUNNING: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+    left=1
+  done
+  return $left
+}
+finish() {
+  local status=$?
+  if [ $status = 0 ] && ! leftovers; then
+    echo "FAIL: the run left the above behind" >&2
+    status=1
+  fi
+  if [ $status = 0 ] || [ -z "$(ls -A "$run_tmp")" ]; then
+    rm -rf "$run_tmp"
+  else
+    echo "the run's temporary folder is kept: $run_tmp" >&2
+  fi
+  exit $status
+}
+trap finish EXIT
 
 BRIZOLAN_TEST_PACKAGES=1 bash scripts/setup.sh -DBRIZOLAN_WERROR=ON
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -369,7 +369,10 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          {{"--headless", "--script", "@play.txt"}},
          2,
          "line 1: unknown state 'AAAA",
-         [](const std::string&, const Ran& r) { EXPECT_LT(r.Err.size(), 200u) << r.Err.size(); }},
+         [](const std::string& dir, const Ran& r) {
+             // The message names the script by its path: its folder's name aside.
+             EXPECT_LT(r.Err.size(), dir.size() + 200u) << r.Err.size();
+         }},
         // Small acceptances made plain.
         {"a script on standard input",
          "",

@@ -20,6 +20,8 @@ rm -rf "$work"
 mkdir -p "$work"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
+# The runs need no sound; a sound server's client would leave a runtime folder in $TMPDIR.
+export SDL_AUDIODRIVER=dummy
 
 config=$build/CPackConfig.cmake
 maintainer=$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$config")
@@ -96,7 +98,10 @@ gzip -dc "$doc/changelog.gz" >"$work/changelog"
     fail "the changelog is not signed by the maintainer: $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)"
 
 if command -v lintian >/dev/null; then
-    lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+    # Lintian leaves folders in its temporary folder: it gets one of its own, removed at the end.
+    lintian_tmp=$(mktemp -d "${TMPDIR:-/tmp}/brizolan-lintian.XXXXXX")
+    trap 'rm -rf "$lintian_tmp"' EXIT
+    TMPDIR=$lintian_tmp lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
     grep '^E: ' "$work/lintian.txt" >&2 && fail "lintian finds errors (all of it in $work/lintian.txt)"
     cat "$work/lintian.txt"
 else

@@ -12,6 +12,8 @@ mkdir -p "$work"
 prefix=$work/prefix
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
+# The runs need no sound; a sound server's client would leave a runtime folder in $TMPDIR.
+export SDL_AUDIODRIVER=dummy
 
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2

@@ -127,9 +127,41 @@ void WriteGameData(const std::string& dir, const std::vector<PictureRecord>& pic
     WriteFileBytes(dir + "/Sound.orv", WriteSoundFile(sounds));
 }
 
+namespace {
+
+// The folder that holds every folder a test program makes, under the system's temporary
+// folder ($TMPDIR where set), removed with all in it when the program ends, so that a passing
+// run leaves nothing behind. Only the process that made it removes it: a forked child that
+// exits must not take it from under its parent.
+class TempRoot {
+  public:
+    TempRoot()
+        : owner_(::getpid()),
+          path_(std::filesystem::temp_directory_path() /
+                ("brizolan-test-" + std::to_string(owner_))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempRoot() {
+        if (::getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempRoot(const TempRoot&) = delete;
+    TempRoot& operator=(const TempRoot&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    pid_t owner_;
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
 std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("brizolan-test-" + std::to_string(::getpid()) + "-" + name);
+    static const TempRoot root;
+    const auto dir = root.Path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

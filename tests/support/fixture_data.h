@@ -48,7 +48,8 @@ void WriteGameData(const std::string& dir,
                    const std::vector<PictureRecord>& pictures = CachedGamePictures(),
                    const std::vector<SoundRecord>& sounds = GameSounds());
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder ($TMPDIR where set), removed with
+// the others when the test program ends.
 std::string TempDir(const std::string& name);
 
 // The working directory is the folder for the object's lifetime: the game opens its data

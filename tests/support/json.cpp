@@ -1,95 +1,36 @@
 #include "support/json.h"
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace brizolan::testing {
 
 namespace {
 
-class Parser {
-  public:
-    explicit Parser(const std::string& text) : text_(text) {}
-
-    void Space() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' ||
-                                      text_[at_] == '\t' || text_[at_] == '\r'))
-            ++at_;
+// nlohmann's tree as the plain one the tests read, every number a double.
+Json Plain(const nlohmann::json& node) {
+    if (node.is_null()) return Json{nullptr};
+    if (node.is_boolean()) return Json{node.get<bool>()};
+    if (node.is_number()) return Json{node.get<double>()};
+    if (node.is_string()) return Json{node.get<std::string>()};
+    if (node.is_array()) {
+        std::vector<Json> items;
+        items.reserve(node.size());
+        for (const nlohmann::json& item : node) items.push_back(Plain(item));
+        return Json{std::move(items)};
     }
-    void Expect(char c) {
-        Space();
-        if (at_ >= text_.size() || text_[at_] != c)
-            throw std::runtime_error("JSON: expected " + std::string(1, c));
-        ++at_;
+    if (node.is_object()) {
+        std::map<std::string, Json> members;
+        for (const auto& [key, value] : node.items()) members.emplace(key, Plain(value));
+        return Json{std::move(members)};
     }
-    std::string String() {
-        Expect('"');
-        std::string out;
-        while (at_ < text_.size() && text_[at_] != '"') {
-            if (text_[at_] == '\\') {
-                ++at_;
-                if (text_[at_] == 'u') {
-                    out += static_cast<char>(
-                        std::strtol(text_.substr(at_ + 1, 4).c_str(), nullptr, 16));
-                    at_ += 5;
-                    continue;
-                }
-                out += text_[at_] == 'n' ? '\n' : text_[at_];
-                ++at_;
-            } else {
-                out += text_[at_++];
-            }
-        }
-        ++at_;
-        return out;
-    }
-    Json Value() {
-        Space();
-        const char c = text_.at(at_);
-        if (c == '{') {
-            ++at_;
-            std::map<std::string, Json> m;
-            Space();
-            if (text_[at_] == '}') return ++at_, Json{m};
-            for (;;) {
-                std::string key = String();
-                Expect(':');
-                m[key] = Value();
-                Space();
-                if (text_[at_++] == '}') return Json{m};
-            }
-        }
-        if (c == '[') {
-            ++at_;
-            std::vector<Json> a;
-            Space();
-            if (text_[at_] == ']') return ++at_, Json{a};
-            for (;;) {
-                a.push_back(Value());
-                Space();
-                if (text_[at_++] == ']') return Json{a};
-            }
-        }
-        if (c == '"') return Json{String()};
-        if (text_.compare(at_, 4, "true") == 0) return at_ += 4, Json{true};
-        if (text_.compare(at_, 5, "false") == 0) return at_ += 5, Json{false};
-        if (text_.compare(at_, 4, "null") == 0) return at_ += 4, Json{nullptr};
-        char* end = nullptr;
-        const double d = std::strtod(text_.c_str() + at_, &end);
-        at_ = static_cast<std::size_t>(end - text_.c_str());
-        return Json{d};
-    }
-
-  private:
-    const std::string& text_;
-    std::size_t at_ = 0;
-};
+    throw std::runtime_error("JSON: a value of type " + std::string(node.type_name()));
+}
 
 }  // namespace
 
 Json ParseJson(const std::string& text) {
-    Parser p(text);
-    return p.Value();
+    return Plain(nlohmann::json::parse(text));
 }
 
 }  // namespace brizolan::testing

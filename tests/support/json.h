@@ -1,7 +1,8 @@
 #pragma once
-// Just enough JSON to read the trace lines back in tests.
+// The trace's lines read back in tests: parsed by nlohmann's JSON library, which throws on
+// text that is not JSON, and held as plain values; a missing key or index, or a value of
+// another type than asked for, throws too.
 #include <map>
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>

@@ -1,8 +1,9 @@
 // What the browser test and the browser benchmark share: the built site served on a free port
 // of 127.0.0.1 (with the mission script at /mission.txt), and Debian's Chromium, headless.
 import {createServer} from 'node:http';
-import {readFileSync} from 'node:fs';
-import {extname, resolve, sep} from 'node:path';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {extname, join, resolve, sep} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
@@ -31,10 +32,27 @@ export async function serveSite(siteDir, missionScript) {
   return {server, origin: `http://127.0.0.1:${server.address().port}`};
 }
 
-export function launchBrowser() {
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
-  });
+// The browser keeps its profile and its runtime files (the sound server's client makes a
+// folder there, or else one in the temporary folder that it never removes) in one folder of
+// its own under the temporary folder ($TMPDIR where set), removed when the browser ends, or
+// with this process should it end first (a profile that puppeteer makes itself is left).
+export async function launchBrowser() {
+  const own = mkdtempSync(join(tmpdir(), 'brizolan-chromium-'));
+  const remove = () => rmSync(own, {recursive: true, force: true});
+  process.once('exit', remove);
+  try {
+    mkdirSync(join(own, 'runtime'), {mode: 0o700});
+    const browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: 'new',
+      userDataDir: join(own, 'profile'),
+      env: {...process.env, XDG_RUNTIME_DIR: join(own, 'runtime')},
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
+    });
+    browser.process().once('exit', remove);
+    return browser;
+  } catch (error) {
+    remove();
+    throw error;
+  }
 }
