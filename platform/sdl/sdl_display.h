@@ -70,9 +70,7 @@ class SdlDisplay : public DisplayBackend {
     std::optional<Surface> last_;        // the frame presented last
     std::optional<ScaleFilter> filter_;  // the texture's filter now
     bool vsync_ = false;
-    bool pending_ = false;
-    bool wideTexture_ = false;  // the texture holds the frame widened (0xAARRGGBB)  // the newest
-                                // frame is uploaded but not shown yet
+    bool pending_ = false;             // the newest frame is uploaded but not shown yet
     std::uint64_t refreshUs_ = 0;      // the display's refresh period
     std::uint64_t lastRefreshUs_ = 0;  // when the last wait for a refresh ended; 0: none yet
 };
