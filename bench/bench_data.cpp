@@ -29,6 +29,10 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept {
     std::free(p);
 }
+// The sized ones are declared by <new> only where sized deallocation is on (clang leaves it
+// off by default).
+void operator delete(void* p, std::size_t) noexcept;
+void operator delete[](void* p, std::size_t) noexcept;
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "bench_data.h"
+#include "present_bench.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ class Reporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
-
-#ifdef BRIZOLAN_PRESENT_BENCH
-namespace brizolan::bench {
-void RegisterWindowBenchmarks();  // present_bench.cpp
-}
-#endif
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

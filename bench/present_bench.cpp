@@ -3,6 +3,8 @@
 // present into a real window at scale 1 on each path, with the old path (a renderer's
 // texture, cleared and copied) in the same run. Window presents are timed on the wall
 // clock and on the CPU time of the whole process (the X library's and OpenGL's threads too).
+#include "present_bench.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

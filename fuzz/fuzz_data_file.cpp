@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_entry.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"

@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "app/session.h"
+#include "fuzz/fuzz_entry.h"
 #include "support/fixture_data.h"
 
 namespace {

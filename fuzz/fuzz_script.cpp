@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/script.h"
+#include "fuzz/fuzz_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brizolan;

@@ -541,12 +541,12 @@ TEST(Screens, MenuPathsFromTheStart) {
 TEST(Screens, NeEmptiesTheLinesAndTheClearedLevelStillWaitsForEnter) {
     HeadlessGame g("ne-cleared");
     GameState& s = g.S();
-    Flying(PhaseObstaclesDone, [](GameState& s) {
-        s.GameMode = ModeEndless;
-        s.Level = 2;
-        s.SpawnCount = 60;
-        s.LevelCleared = true;
-        s.TextLine1 = ToCp1250("Level 3- press ENTER");
+    Flying(PhaseObstaclesDone, [](GameState& state) {
+        state.GameMode = ModeEndless;
+        state.Level = 2;
+        state.SpawnCount = 60;
+        state.LevelCleared = true;
+        state.TextLine1 = ToCp1250("Level 3- press ENTER");
     })(s);
     g.Key(vk::Escape);
     ASSERT_EQ(s.Screen, ScreenQuitQuery);

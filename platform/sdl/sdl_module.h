@@ -15,3 +15,8 @@ inline constexpr const char* kSdlModuleEntry = "brizolan_make_sdl_application";
 using SdlModuleEntry = Application* (*)(const DisplayOptions& options);
 
 }  // namespace brizolan
+
+// The entry, under the name kSdlModuleEntry. Only the module defines it: the program does
+// not link it but looks it up in the opened module.
+extern "C" brizolan::Application* brizolan_make_sdl_application(
+    const brizolan::DisplayOptions& options);

@@ -1,12 +1,10 @@
 // Apart from the tests: Xlib's header defines names (None, Bool, Status) that GoogleTest uses.
-#include <X11/Xlib.h>
+#include "sdl/failed_x_request.h"
 
-#include <string>
+#include <X11/Xlib.h>
 
 namespace brizolan {
 
-// Opens a connection of its own, sends an event to a window that does not exist and waits
-// for the server's answer; false when no connection could be opened.
 bool SendToAMissingWindow(const std::string& display) {
     ::Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return false;

@@ -18,12 +18,11 @@
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_application.h"
 #include "platform/sdl/x_errors.h"
+#include "sdl/failed_x_request.h"
 #include "support/fixture_data.h"
 #include "support/virtual_screen.h"
 
 namespace brizolan {
-
-bool SendToAMissingWindow(const std::string& display);  // failed_x_request.cpp
 
 namespace {
 

@@ -1172,10 +1172,10 @@ StoredPicture SmokePattern(int frame) {
                 double dx = (x + 0.5 - b.X) / b.R, dy = (y + 0.5 - b.Y) / b.R;
                 double d = std::sqrt(dx * dx + dy * dy);
                 double churn = Noise((x - b.X) / 2.5, (y - b.Y) / 2.5 + b.Age * 2, 64, 503) - 0.5;
-                double density = std::clamp((1 - d + 0.3 * churn) / b.Rim, 0.0, 1.0) * b.Fade;
+                double here = std::clamp((1 - d + 0.3 * churn) / b.Rim, 0.0, 1.0) * b.Fade;
                 // A younger puff lies over an older one where it is at least half there.
-                if (density > best || (density >= 0.5 && b.Age < owner)) {
-                    best = std::max(best, density);
+                if (here > best || (here >= 0.5 && b.Age < owner)) {
+                    best = std::max(best, here);
                     owner = b.Age;
                     // Sooty when fresh, greyer when old; lit up-left, each billow a little.
                     double px = (x + 0.5 - b.PuffX) / b.PuffR, py = (y + 0.5 - b.PuffY) / b.PuffR;

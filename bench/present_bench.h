@@ -1,0 +1,11 @@
+#pragma once
+// The window benchmarks (present_bench.cpp), which need a display and so are registered at
+// run time rather than at start-up.
+
+namespace brizolan::bench {
+
+// Registers the presents into a real window, one per path; does nothing where no X display
+// can be reached (DISPLAY unset or SDL's video not starting).
+void RegisterWindowBenchmarks();
+
+}  // namespace brizolan::bench
