@@ -220,6 +220,7 @@ void Session::Salvage() noexcept {
 
 namespace {
 Session* salvaged = nullptr;
+extern "C" void SalvageAtExit();
 extern "C" void SalvageAtExit() {
     if (salvaged) salvaged->Salvage();
 }

@@ -16,6 +16,7 @@ volatile sig_atomic_t endAtOnce = 0;
 struct sigaction previous[sizeof kEndSignals / sizeof *kEndSignals +
                           sizeof kIgnoredSignals / sizeof *kIgnoredSignals];
 
+extern "C" void OnEndSignal(int signal);
 extern "C" void OnEndSignal(int signal) {
     if (endAtOnce) ::_exit(128 + signal);
     endSignal = signal;

@@ -104,6 +104,15 @@ void StartRun() {
 
 }  // namespace brizolan
 
+// What the page calls (EXPORTED_FUNCTIONS in CMakeLists.txt).
+extern "C" {
+void brizolan_restart();
+double brizolan_ticks();
+const char* brizolan_tick_times();
+void brizolan_save_settings();
+const char* brizolan_state();
+}
+
 // For the page: a key press or a tap after the player ended the game starts a new run.
 extern "C" void brizolan_restart() {
     brizolan::StartRun();

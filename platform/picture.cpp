@@ -181,9 +181,9 @@ bool TPictureCollectionItem::PatternsMeet(int n, const TPictureCollectionItem& o
         const std::uint64_t* row =
             item.mask_.data() + static_cast<std::size_t>(y) * item.maskStride_;
         const int word = x >> 6, shift = x & 63;
-        std::uint64_t b = row[word] >> shift;
-        if (shift && word + 1 < item.maskStride_) b |= row[word + 1] << (64 - shift);
-        return b;
+        std::uint64_t got = row[word] >> shift;
+        if (shift && word + 1 < item.maskStride_) got |= row[word + 1] << (64 - shift);
+        return got;
     };
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; x += 64) {
