@@ -83,8 +83,9 @@ Win32Application::Win32Application(const DisplayOptions& options, const std::str
 }
 
 Win32Application::~Win32Application() {
+    // The window goes first, so that it disappears the moment the game ends.
+    display_.reset();
     input_.reset();
-    display_.reset();  // the window goes first, so that it disappears the moment the game ends
     audio_.reset();
     timer_.reset();
     UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));

@@ -67,7 +67,11 @@ Win32Display::Win32Display(const DisplayOptions& options, const wchar_t* windowC
     : options_(options), windowClass_(windowClass), title_(title), owner_(owner) {}
 
 Win32Display::~Win32Display() {
-    if (window_) DestroyWindow(window_);
+    if (!window_) return;
+    // The messages of its going (the focus lost, the last paint) find no owner any more,
+    // whose devices may be gone already.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
 }
 
 void Win32Display::Open(int width, int height) {

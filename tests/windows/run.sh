@@ -26,12 +26,27 @@ bash scripts/windows.sh --check >/tmp/brizolan-windows-build.log 2>&1 ||
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  # Wine's server of the prefix ends with it.
+  # Wine's server of the prefix and its desktop process, before their X server.
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The X server for the window, started first: Wine's desktop process, which every later run
+# of the prefix shares, takes the display it was started with.
+display=""
+if command -v Xvfb >/dev/null 2>&1; then
+  # A free display number, chosen by the server itself.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  display=:$(cat "$work/display")
+fi
+export DISPLAY=$display
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || skip "Wine cannot make a prefix here"
@@ -71,19 +86,11 @@ echo "an old trace" >"$work/trace přistání.txt"
 windows --headless --script "$landing" --trace "$work/trace přistání.txt" --data-dir "$accented"
 same "accented names, over an old trace" "$work/part5_landing.native" "$work/trace přistání.txt"
 
-if command -v Xvfb >/dev/null 2>&1; then
-  # A free display number, chosen by the server itself.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  display=:$(cat "$work/display")
+if [ -n "$display" ]; then
   # Unpaced: the script's own ticks, as fast as the window takes the frames.
   build/brizolan --headless --tick-rate 0 --script "$landing" --trace "$work/unpaced.native" --data-dir build/data
-  DISPLAY=$display windows --windowed --tick-rate 0 --script "$landing" \
-    --trace "$work/window.windows" --data-dir build/data 2>/dev/null
+  windows --windowed --tick-rate 0 --script "$landing" --trace "$work/window.windows" \
+    --data-dir build/data 2> >(grep -v '^ALSA lib' >&2)
   same "the Windows window" "$work/unpaced.native" "$work/window.windows"
 else
   echo "skipped: the Windows window (no Xvfb)"
