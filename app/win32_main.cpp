@@ -1,6 +1,6 @@
 // The program entry on Windows: the real window comes from the backend on the Windows API
 // (platform/win32/), the arguments from the system's UTF-16 command line.
-#include "app/session.h"
+#include "app/program.h"
 #include "platform/port.h"
 #include "platform/win32/win32_application.h"
 

@@ -42,7 +42,8 @@ set_target_properties(brizolan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 # The check program (tests/windows/run.sh): the deterministic run on the shared session, or one
 # game in the window, with stand-ins for the parts of app/ that do not build for Windows yet.
 add_executable(brizolan_check WIN32 tests/windows/check_main.cpp ${CMAKE_BINARY_DIR}/brizolan.rc tests/windows/app_stand_ins.cpp
-  app/bindings.cpp app/options.cpp app/script.cpp app/session.cpp app/trace.cpp)
+  app/bindings.cpp app/option_table.cpp app/options.cpp app/script.cpp app/session.cpp
+  app/trace.cpp)
 target_link_libraries(brizolan_check PRIVATE brizolan_game brizolan_win32)
 target_compile_definitions(brizolan_check PRIVATE BRIZOLAN_VERSION="${PROJECT_VERSION}")
 set_target_properties(brizolan_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

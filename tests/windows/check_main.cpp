@@ -5,9 +5,12 @@
 // without --headless, one game in the Windows window (platform/win32/), ticked by the
 // game's timer as the program's window loop does, with a script's input in place of the
 // devices when there is one. No settings, notices or program keys: those are the program's.
+// --print-folders alone prints the program's folder and the player's settings and pictures
+// folders, one a line.
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -118,8 +121,16 @@ int RunWindowed(const brizolan::Options& o, std::string_view script) {
 int main(int argc, char** argv) {
     using namespace brizolan;
     UseBinaryStandardStreams();
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    // The folders the system names, one a line, for the test to hold against its own idea.
+    if (args.size() == 1 && args[0] == "--print-folders") {
+        std::cout << ProgramFolder() << "\n"
+                  << UserFolderPath(UserFolderKind::Settings) << "\n"
+                  << UserFolderPath(UserFolderKind::Pictures) << "\n";
+        return 0;
+    }
     try {
-        Options o = ParseOptions(ProgramArguments(argc, argv));
+        Options o = ParseOptions(args);
         std::string script;
         if (!o.Script.empty()) {
             const auto bytes = ReadFileBytes(o.Script);

@@ -86,6 +86,17 @@ echo "an old trace" >"$work/trace přistání.txt"
 windows --headless --script "$landing" --trace "$work/trace přistání.txt" --data-dir "$accented"
 same "accented names, over an old trace" "$work/part5_landing.native" "$work/trace přistání.txt"
 
+# The folders as Windows names them, the program's asked from another working folder.
+mapfile -t folders < <(cd "$work" && wine "$OLDPWD/$check" --print-folders)
+expected=$(winepath -w build-windows)
+if [ "${folders[0]:-}" = "$expected" ] && [[ "${folders[1]:-}" == *'\AppData\Roaming' ]] &&
+   [ -n "${folders[2]:-}" ]; then
+  echo "ok: the program's and the player's folders"
+else
+  echo "FAILED: the folders: ${folders[*]} (the program's should be $expected)"
+  failures=$((failures + 1))
+fi
+
 if [ -n "$display" ]; then
   # Unpaced: the script's own ticks, as fast as the window takes the frames.
   build/brizolan --headless --tick-rate 0 --script "$landing" --trace "$work/unpaced.native" --data-dir build/data
