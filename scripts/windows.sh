@@ -54,7 +54,8 @@ with open(out, "wb") as f:
     f.write(head + b"".join(data for _, _, data in images))
 PY
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# CMake's own variable, where set, says how many jobs; else one per processor.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_WINDOWS_ICON="$PWD/build-windows/brizolan.ico" \
   "$@" >/dev/null
