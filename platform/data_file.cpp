@@ -1,6 +1,5 @@
 #include "platform/data_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/byte_reader.h"
 #include "platform/error.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -174,12 +174,12 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     // A folder, a pipe or a device of that name is no data file: it would fail on the first
     // read, block, or never end.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw cannot;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) throw cannot;
+    const int fd = OpenForReading(path);
     if (fd < 0) throw cannot;
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { CloseFile(fd); }
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot;
@@ -207,7 +207,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();

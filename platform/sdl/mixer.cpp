@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace brizolan {
 
@@ -61,9 +62,9 @@ Mixer::Mixer(int outputRate, MixerSettings settings)
         std::max(0, static_cast<int>(std::lround(settings_.FadeMs * settings_.MixRate / 1000)));
     // A raised cosine: it leaves and reaches its ends flat, so the fade itself adds no edge.
     for (int k = 0; k <= fadeFrames_; ++k)
-        ramp_.push_back(fadeFrames_
-                            ? 0.5f - 0.5f * static_cast<float>(std::cos(M_PI * k / fadeFrames_))
-                            : 1.0f);
+        ramp_.push_back(fadeFrames_ ? 0.5f - 0.5f * static_cast<float>(std::cos(std::numbers::pi *
+                                                                                k / fadeFrames_))
+                                    : 1.0f);
     if (outputRate_ != settings_.MixRate) {
         int error = 0;
         resampler_.reset(src_new(kConverter, 2, &error));

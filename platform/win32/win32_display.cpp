@@ -1,0 +1,197 @@
+#include "platform/win32/win32_display.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/error.h"
+#include "platform/frame_convert.h"
+#include "platform/sdl/scaling.h"
+
+namespace brizolan {
+
+namespace {
+
+constexpr int kBits = 16;           // the picture's depth, named in the error the player sees
+constexpr int kOverlayMargin = 72;  // an overlay stands this far above the picture's foot, clear
+                                    // of the credit line, in the picture's pixels
+constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFullScreenStyle = WS_POPUP;
+
+// The monitor asked for, or the first (the primary one) when there is no such monitor.
+HMONITOR MonitorAt(int index) {
+    struct Search {
+        int Left;
+        HMONITOR Found = nullptr;
+    } search{std::max(0, index)};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            if (s.Left-- > 0) return TRUE;
+            s.Found = monitor;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found ? search.Found : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+MONITORINFO InfoOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return info;
+}
+
+// The window's outer rectangle for a client area of width x height at scale, centred in the
+// monitor's work area; the scale is lowered until the window fits there.
+RECT WindowedRect(HMONITOR monitor, int width, int height, int scale) {
+    const RECT work = InfoOf(monitor).rcWork;
+    RECT r{};
+    for (scale = std::max(1, scale);; --scale) {
+        r = {0, 0, width * scale, height * scale};
+        AdjustWindowRectEx(&r, kWindowedStyle, FALSE, 0);
+        if (scale == 1 || (r.right - r.left <= work.right - work.left &&
+                           r.bottom - r.top <= work.bottom - work.top))
+            break;
+    }
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
+    const int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);
+    return {x, y, x + w, y + h};
+}
+
+}  // namespace
+
+Win32Display::Win32Display(const DisplayOptions& options, const wchar_t* windowClass,
+                           const wchar_t* title, void* owner)
+    : options_(options), windowClass_(windowClass), title_(title), owner_(owner) {}
+
+Win32Display::~Win32Display() {
+    if (!window_) return;
+    // The messages of its going (the focus lost, the last paint) find no owner any more,
+    // whose devices may be gone already.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+}
+
+void Win32Display::Open(int width, int height) {
+    if (window_) return;  // the screen is opened once
+    frameWidth_ = width;
+    frameHeight_ = height;
+    // The window is made at its windowed place even when it starts full screen, so that
+    // leaving full screen gives that window.
+    const HMONITOR monitor = MonitorAt(options_.DisplayIndex);
+    const RECT r = WindowedRect(monitor, width, height, options_.Scale);
+    window_ =
+        CreateWindowExW(0, windowClass_, title_, kWindowedStyle, r.left, r.top, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), owner_);
+    if (!window_) {
+        std::fprintf(stderr, "brizolan: the window could not be made: error %lu\n", GetLastError());
+        throw GameError(DisplayModeError(width, height, kBits));
+    }
+    windowed_.length = sizeof windowed_;
+    GetWindowPlacement(window_, &windowed_);
+    if (!options_.Windowed) EnterFullScreen();
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    Redraw();
+}
+
+void Win32Display::Present(Surface& surface) {
+    if (!window_) return;
+    frameWidth_ = surface.Width();
+    frameHeight_ = surface.Height();
+    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height())
+        last_->Swap(surface);
+    else
+        last_ = surface;
+    Redraw();
+}
+
+void Win32Display::Redraw() {
+    if (!window_) return;
+    if (HDC dc = GetDC(window_)) {
+        Draw(dc);
+        ReleaseDC(window_, dc);
+    }
+}
+
+void Win32Display::Draw(HDC dc) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int outW = client.right, outH = client.bottom;
+    if (!last_) {
+        PatBlt(dc, 0, 0, outW, outH, BLACKNESS);
+        return;
+    }
+    const Rect dest = LetterboxRect(outW, outH, frameWidth_, frameHeight_, options_.IntegerScale);
+    // Black only where the picture leaves bars.
+    const RECT bars[] = {{0, 0, outW, dest.Top},
+                         {0, dest.Bottom, outW, outH},
+                         {0, dest.Top, dest.Left, dest.Bottom},
+                         {dest.Right, dest.Top, outW, dest.Bottom}};
+    for (const RECT& b : bars)
+        if (b.right > b.left && b.bottom > b.top)
+            PatBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
+
+    // Widened by us, not by GDI, so that every colour is exactly the one a screenshot holds.
+    wide_.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_);
+    ExpandFrame(*last_, wide_.data(), frameWidth_ * static_cast<int>(sizeof(std::uint32_t)));
+    // The notice goes into our widened copy, so it is scaled as the picture is.
+    if (overlay_ && overlay_->Width() <= frameWidth_ && overlay_->Height() <= frameHeight_) {
+        const int x = (frameWidth_ - overlay_->Width()) / 2;
+        const int y = std::max(0, frameHeight_ - overlay_->Height() - kOverlayMargin);
+        for (int row = 0; row < overlay_->Height(); ++row)
+            ExpandRow(overlay_->Row(row),
+                      wide_.data() + static_cast<std::size_t>(y + row) * frameWidth_ + x,
+                      static_cast<std::size_t>(overlay_->Width()));
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = frameWidth_;
+    info.bmiHeader.biHeight = -frameHeight_;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const bool linear =
+        ChooseFilter(options_, dest, frameWidth_, frameHeight_) == ScaleFilter::Linear;
+    SetStretchBltMode(dc, linear ? HALFTONE : COLORONCOLOR);
+    if (linear) SetBrushOrgEx(dc, 0, 0, nullptr);  // as HALFTONE asks
+    StretchDIBits(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), 0, 0, frameWidth_,
+                  frameHeight_, wide_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void Win32Display::SetOverlay(std::optional<Surface> overlay) {
+    overlay_ = std::move(overlay);
+    Redraw();
+}
+
+void Win32Display::EnterFullScreen() {
+    windowed_.length = sizeof windowed_;
+    GetWindowPlacement(window_, &windowed_);
+    const RECT m = InfoOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)).rcMonitor;
+    SetWindowLongPtrW(window_, GWL_STYLE, kFullScreenStyle | WS_VISIBLE);
+    SetWindowPos(window_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    fullScreen_ = true;
+}
+
+void Win32Display::LeaveFullScreen() {
+    if (!window_ || !fullScreen_) return;
+    SetWindowLongPtrW(window_, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
+    SetWindowPlacement(window_, &windowed_);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullScreen_ = false;
+}
+
+void Win32Display::ToggleFullScreen() {
+    if (!window_) return;
+    if (fullScreen_)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+    Redraw();
+}
+
+}  // namespace brizolan

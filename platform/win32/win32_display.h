@@ -1,0 +1,68 @@
+#pragma once
+// The screen: one window, borderless over its whole monitor in full screen (the monitor's
+// mode is never switched) or a normal window; the 800 x 600 picture widened by us and
+// scaled into it by GDI, letterboxed, with the program's notices drawn over it.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/display_options.h"
+
+namespace brizolan {
+
+class Win32Display : public DisplayBackend {
+  public:
+    // The window is of the class given (its procedure is the application's); owner goes to
+    // the window's creation data, for the procedure to find the application by.
+    Win32Display(const DisplayOptions& options, const wchar_t* windowClass, const wchar_t* title,
+                 void* owner);
+    ~Win32Display() override;
+    Win32Display(const Win32Display&) = delete;
+    Win32Display& operator=(const Win32Display&) = delete;
+
+    void Open(int width, int height) override;
+    // GDI's pictures are never taken away.
+    bool Lost() override { return false; }
+    bool Restore() override { return window_ != nullptr; }
+    // The surface's pixels are kept by swapping, for Redraw and for screenshots.
+    void Present(Surface& surface) override;
+    const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
+    void ShowCursor(bool show) override { cursor_ = show; }
+
+    // Between full screen and a window (Alt+Enter, F11).
+    void ToggleFullScreen();
+    // Leaves full screen, so that a message box is not hidden behind the window.
+    void LeaveFullScreen();
+    bool FullScreen() const { return window_ ? fullScreen_ : !options_.Windowed; }
+    // Draws the last frame again (the window was uncovered or resized).
+    void Redraw();
+    // A picture drawn over the game's, centred near its foot, at the game picture's scale;
+    // none takes it away. The game's surface is never drawn into.
+    void SetOverlay(std::optional<Surface> overlay);
+    // Whether the pointer is shown over the window.
+    bool CursorShown() const { return cursor_; }
+    HWND Window() const { return window_; }
+
+  private:
+    void EnterFullScreen();
+    void Draw(HDC dc);
+
+    DisplayOptions options_;
+    const wchar_t* windowClass_;
+    const wchar_t* title_;
+    void* owner_;
+    HWND window_ = nullptr;
+    bool fullScreen_ = false;
+    bool cursor_ = true;
+    WINDOWPLACEMENT windowed_{};  // where the window was before full screen
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    std::optional<Surface> last_;      // the frame presented last
+    std::optional<Surface> overlay_;   // the notice
+    std::vector<std::uint32_t> wide_;  // the frame widened, the notice drawn in
+};
+
+}  // namespace brizolan
