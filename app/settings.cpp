@@ -8,6 +8,7 @@
 
 #include "app/option_table.h"
 #include "app/output_file.h"
+#include "app/script.h"
 #include "app/user_folders.h"
 #include "platform/error.h"
 #include "platform/key_names.h"
@@ -30,13 +31,22 @@ std::string Lower(std::string_view s) {
 }
 
 // The file's lines, each without its line end.
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// A line and what ends it: "\n", "\r\n", a lone "\r" (as old Macintosh editors write) or
+// nothing at the end of the text.
+struct TextLine {
+    std::string_view Text, End;
+};
+std::vector<TextLine> Lines(std::string_view text) {
+    std::vector<TextLine> lines;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+        const auto end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            lines.push_back({text, {}});
+            break;
+        }
+        const std::size_t width = text.substr(end, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({text.substr(0, end), text.substr(end, width)});
+        text.remove_prefix(end + width);
     }
     return lines;
 }
@@ -100,7 +110,7 @@ class Reader {
         }
         if (e.Type == Entry::Kind::None) return;
         if (const auto seen = seen_.find(e.Name); seen != seen_.end()) {
-            Problem(e.Name + " is set already on line " + std::to_string(seen->second) +
+            Problem(ShownWord(e.Name) + " is set already on line " + std::to_string(seen->second) +
                     "; this line is left out");
             return;
         }
@@ -125,13 +135,14 @@ class Reader {
         problems_.push_back("line " + std::to_string(line_) + ": " + why);
     }
     void Bad(const std::string& name, const std::string& value, const std::string& wanted) {
-        Problem(name + " takes " + wanted + ", not '" + value + "'; the default is used");
+        Problem(ShownWord(name) + " takes " + wanted + ", not '" + ShownWord(value) +
+                "'; the default is used");
     }
 
     void Take(const std::string& name, const std::string& raw) {
         const OptionRow* row = FindSetting(name);
         if (!row) {
-            Problem("unknown setting '" + name + "'; it is left as it is");
+            Problem("unknown setting '" + ShownWord(name) + "'; it is left as it is");
             return;
         }
         if (row->Kind == OptionKind::Keys) {
@@ -154,7 +165,7 @@ class Reader {
             if (key.empty()) continue;
             const auto vk = VkForName(key);
             if (!vk) {
-                Problem("no key is called '" + std::string(key) +
+                Problem("no key is called '" + ShownWord(key) +
                         "' (brizolan --list-keys names them); it is left out");
                 continue;
             }
@@ -197,7 +208,8 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
     Settings s;
     Reader reader(s, problems);
     const auto lines = Lines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) reader.Line(static_cast<int>(i) + 1, lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        reader.Line(static_cast<int>(i) + 1, lines[i].Text);
     reader.Finish();
     return s;
 }
@@ -216,7 +228,9 @@ SettingValues ChangedValues(const Settings& before, const Settings& after) {
 std::string UpdateSettingsText(std::string_view text, const SettingValues& values) {
     std::vector<bool> done(values.size(), false);
     std::string out;
-    for (std::string_view line : Lines(text)) {
+    const std::vector<TextLine> lines = Lines(text);
+    for (const TextLine& each : lines) {
+        const std::string_view line = each.Text;
         std::string replaced(line);
         if (const auto name = NameOf(line)) {
             for (std::size_t i = 0; i < values.size(); ++i) {
@@ -231,18 +245,19 @@ std::string UpdateSettingsText(std::string_view text, const SettingValues& value
                         comment = line.substr(at - 1);
                         break;
                     }
-                const bool cr = !line.empty() && line.back() == '\r' && comment.empty();
                 replaced = std::string(line.substr(0, eq + 1)) + " " + values[i].second +
-                           std::string(comment) + (cr ? "\r" : "");
+                           std::string(comment);
             }
         }
-        out += replaced + "\n";
+        out += replaced;
+        out += each.End;
     }
-    // Lines() drops the line end of a last line; a text that had none gets none back.
-    if (!text.empty() && text.back() != '\n') out.pop_back();
-    if (!out.empty() && out.back() != '\n') out += "\n";
+    // New lines end as the file's own lines do.
+    const std::string_view end =
+        lines.empty() || lines.front().End.empty() ? "\n" : lines.front().End;
+    if (!lines.empty() && lines.back().End.empty()) out += end;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (!done[i]) out += values[i].first + " = " + values[i].second + "\n";
+        if (!done[i]) out += values[i].first + " = " + values[i].second + std::string(end);
     return out;
 }
 
@@ -259,22 +274,6 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
 std::string DefaultSettingsPath() {
     const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
     return config.empty() ? config : config + "/brizolan/settings.ini";
-}
-
-LoadedSettings LoadSettings(const std::string& path) {
-    LoadedSettings loaded;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return loaded;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) throw GameError("Cannot read file " + path);
-    loaded.Text = text.str();
-    std::vector<std::string> problems;
-    loaded.Values = ParseSettings(loaded.Text, problems);
-    for (const std::string& p : problems)
-        loaded.Problems.push_back(path + ":" + p.substr(5));  // "line N: ..." as "FILE:N: ..."
-    return loaded;
 }
 
 }  // namespace brizolan

@@ -55,13 +55,4 @@ void WriteFileAtomically(const std::string& path, std::string_view text);
 // neither variable is set.
 std::string DefaultSettingsPath();
 
-// The settings of a file: defaults for a missing file, with no message. Problems with the
-// file's lines are given as "FILE:N: why"; a file that exists but cannot be read throws.
-struct LoadedSettings {
-    Settings Values;
-    std::string Text;  // the file as read, for writing changes back into
-    std::vector<std::string> Problems;
-};
-LoadedSettings LoadSettings(const std::string& path);
-
 }  // namespace brizolan

@@ -1,29 +1,74 @@
 #include "app/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "app/signals.h"
 #include "platform/error.h"
 
 namespace brizolan {
 
 namespace {
 
+// A settings file is a small regular file: a pipe or a device (a link to /dev/zero, say)
+// would block the start or never end, so it is not read.
 class FileStore : public SettingsStore {
   public:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
     std::optional<std::string> Read() override {
-        std::error_code ec;
-        if (!std::filesystem::exists(path_, ec)) return std::nullopt;
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) throw GameError("Cannot read file " + path_);
-        return text.str();
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT) return std::nullopt;
+        auto fail = [&](const std::string& why) {
+            if (fd >= 0) ::close(fd);
+            return GameError("Cannot read file " + path_ + ": " + why);
+        };
+        if (fd < 0) throw fail(std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
+        if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
+        const std::string tooLarge =
+            "larger than " + std::to_string(kMaxSettingsBytes >> 20) + " MiB";
+        if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsBytes) throw fail(tooLarge);
+        std::string text;
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw fail(std::strerror(errno));
+            if (n == 0) break;
+            if (text.size() + static_cast<std::size_t>(n) > kMaxSettingsBytes) throw fail(tooLarge);
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return text;
     }
     void Write(std::string_view text) override { WriteFileAtomically(path_, text); }
+    // Two games that end at once each apply their changes to what the other wrote: the
+    // update holds a lock on the file's folder (the file itself is replaced by each write,
+    // so a lock on it would not be seen by the next writer).
+    void Update(const std::function<std::string(std::string_view kept)>& edit) override {
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        std::filesystem::create_directories(folder);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR && !EndSignal()) {
+            }
+        }
+        try {
+            Write(edit(Read().value_or("")));
+        } catch (...) {
+            if (fd >= 0) ::close(fd);
+            throw;
+        }
+        if (fd >= 0) ::close(fd);
+    }
     std::string Name() const override { return path_; }
     std::optional<std::string> FilePath() const override { return path_; }
 
@@ -44,8 +89,14 @@ Settings ReadSettings(std::unique_ptr<SettingsStore>& store, const Report& repor
         if (!text) return {};
         std::vector<std::string> problems;
         Settings values = ParseSettings(*text, problems);
-        // "line N: why" as "NAME:N: why", as a compiler names a line of a file.
-        for (const std::string& p : problems) report(store->Name() + ":" + p.substr(5));
+        // "line N: why" as "NAME:N: why", as a compiler names a line of a file; a file of
+        // garbage is not echoed line by line.
+        for (std::size_t i = 0; i < problems.size() && i < kSettingsProblemsShown; ++i)
+            report(store->Name() + ":" + problems[i].substr(5));
+        if (problems.size() > kSettingsProblemsShown)
+            report(store->Name() + ": and " +
+                   std::to_string(problems.size() - kSettingsProblemsShown) +
+                   " more lines that cannot be read");
         return values;
     } catch (const std::exception& e) {
         report(e.what());
@@ -59,7 +110,7 @@ void SettingsWriteBack::Save(const Settings& now, const Report& report) {
     const SettingValues changes = ChangedValues(saved_, now);
     if (changes.empty()) return;
     try {
-        store_->Write(UpdateSettingsText(store_->Read().value_or(""), changes));
+        store_->Update([&](std::string_view kept) { return UpdateSettingsText(kept, changes); });
         saved_ = now;
     } catch (const std::exception& e) {
         report(e.what());

@@ -22,6 +22,11 @@ class SettingsStore {
     virtual std::string Name() const = 0;
     // The file it is, where it is one: no output may name it, nor it an input.
     virtual std::optional<std::string> FilePath() const { return std::nullopt; }
+    // Reads the kept text, hands it to edit and keeps what edit answers, with nobody else's
+    // update in between where the store can see to that. Throws GameError.
+    virtual void Update(const std::function<std::string(std::string_view kept)>& edit) {
+        Write(edit(Read().value_or("")));
+    }
 };
 
 // The settings file at the path.
@@ -29,9 +34,14 @@ std::unique_ptr<SettingsStore> SettingsFile(std::string path);
 
 using Report = std::function<void(const std::string&)>;
 
+// The largest settings text read: a hand-written file is a few hundred bytes.
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
+// How many lines that cannot be read are named one by one before the rest are counted.
+inline constexpr std::size_t kSettingsProblemsShown = 5;
+
 // The settings a run starts with, read from its store: each line that cannot be read is
-// reported as "NAME:N: why" and keeps its default. A store that cannot be read at all is
-// reported and let go: the run takes the defaults and writes nothing back.
+// reported as "NAME:N: why" (the first few, then how many more) and keeps its default. A store that
+// cannot be read at all is reported and let go: the run takes the defaults and writes nothing back.
 Settings ReadSettings(std::unique_ptr<SettingsStore>& store, const Report& report);
 
 // Writes back what the player changed since the last write (or the start): each changed

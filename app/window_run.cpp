@@ -242,7 +242,7 @@ void WindowRun::TakeScreenshot() {
 void WindowRun::ShowError(const std::string& message) {
     if (EndSignal()) return PrintError(message);
     SignalsEndAtOnce atOnce;
-    app_.ShowError(message);
+    app_.ShowError(Printable(message));
 }
 
 void WindowRun::SaveSettings() {

@@ -364,6 +364,32 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
          [](const std::string&, const Ran& r) {
              EXPECT_EQ(r.Err.find('\x1b'), std::string::npos);
          }},
+        // Outside text in any message: an option's value, a file's name, a setting.
+        {"terminal controls in an option's value",
+         "",
+         {{"--headless", "--max-ticks", "\x1b]0;owned\x07"}},
+         2,
+         "--max-ticks takes",
+         [](const std::string&, const Ran& r) {
+             EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+             EXPECT_NE(r.Err.find("\\x1b]0;owned\\x07"), std::string::npos) << r.Err;
+         }},
+        {"terminal controls in a file's name",
+         "",
+         {{"--headless", "--max-ticks", "1", "--trace", "@\x1b[2J/t.jsonl"}},
+         1,
+         "\\x1b[2J/t.jsonl: No such file or directory",
+         [](const std::string&, const Ran& r) {
+             EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+         }},
+        {"terminal controls in the settings file",
+         "",
+         {{"--settings", "@s.ini", "--data-dir", "@nodata"}, {"DISPLAY="}},
+         1,
+         "s.ini:1: unknown setting '\\x1b]0;owned\\x07'",
+         [](const std::string&, const Ran& r) {
+             EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+         }},
         {"a megabyte word",
          "tick 1 hold " + megabyte + "\n",
          {{"--headless", "--script", "@play.txt"}},
@@ -419,6 +445,7 @@ TEST(HostileRuns, EachFaultIsReportedWithItsReasonAndLeavesWholeFiles) {
         WriteText(dir + "/play.txt", c.Script);
         WriteText(dir + "/t.jsonl", kOld);
         fs::create_symlink("made.j", dir + "/dangling");
+        WriteText(dir + "/s.ini", "\x1b]0;owned\x07 = 1\n");
         const Ran r = RunChild(dir, c.Run);
         EXPECT_EQ(r.Status, c.Status) << r.Err;
         if (c.Message.empty())

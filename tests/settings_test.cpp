@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "app/bindings.h"
 #include "app/option_table.h"
 #include "app/options.h"
+#include "app/settings_store.h"
 #include "platform/headless/headless.h"
 #include "platform/key_names.h"
 #include "support/fixture_data.h"
@@ -25,6 +27,7 @@ namespace {
 
 using testing::ReadText;
 using testing::TempDir;
+using testing::WriteText;
 namespace fs = std::filesystem;
 
 using Problems = std::vector<std::string>;
@@ -106,19 +109,66 @@ TEST(SettingsFile, ValuesCommentsAndBadLinesByTheirNumbers) {
     }
 }
 
-TEST(SettingsFile, AMissingFileIsTheDefaultsAndNamesProblemsWithTheFile) {
+// The file as a run reads it: missing is the defaults; a bad line is named with the file;
+// a file that is not a small regular one is named and not read (a pipe would block the
+// start, a link to /dev/zero never end); garbage is named a few lines at a time.
+TEST(SettingsFile, ReadAsARunReadsItAndOnlyWhenSmallAndRegular) {
     const std::string dir = TempDir("settings-load");
-    const LoadedSettings missing = LoadSettings(dir + "/none.ini");
-    EXPECT_TRUE(missing.Problems.empty());
-    EXPECT_EQ(missing.Values.Volume, 100);
-    EXPECT_TRUE(missing.Values.FullScreen);
-
+    ::mkfifo((dir + "/fifo.ini").c_str(), 0600);
+    fs::create_symlink("/dev/zero", dir + "/zero.ini");
     std::ofstream(dir + "/s.ini") << "volume = 30\nbad\n";
-    const LoadedSettings loaded = LoadSettings(dir + "/s.ini");
-    EXPECT_EQ(loaded.Values.Volume, 30);
-    EXPECT_EQ(loaded.Problems, Problems{dir + "/s.ini:2: cannot be read; a setting is written as "
-                                              "key = value"});
-    EXPECT_EQ(loaded.Text, "volume = 30\nbad\n");
+    std::ofstream(dir + "/big.ini") << std::string(kMaxSettingsBytes + 1, '#');
+    std::string garbage = "volume = 20\n";
+    for (int i = 0; i < 1000; ++i) garbage += "\x1b[2J" + std::string(100000 / 1000, '=') + "\n";
+    std::ofstream(dir + "/garbage.ini") << garbage;
+    struct Case {
+        const char* File;
+        int Volume;
+        Problems Reported;
+    };
+    const Case cases[] = {
+        {"none.ini", 100, {}},
+        {"s.ini", 30, {dir + "/s.ini:2: cannot be read; a setting is written as key = value"}},
+        {"fifo.ini", 100, {"Cannot read file " + dir + "/fifo.ini: not a regular file"}},
+        {"zero.ini", 100, {"Cannot read file " + dir + "/zero.ini: not a regular file"}},
+        {"big.ini", 100, {"Cannot read file " + dir + "/big.ini: larger than 1 MiB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        std::unique_ptr<SettingsStore> store = SettingsFile(dir + "/" + c.File);
+        Problems reported;
+        const Settings read =
+            ReadSettings(store, [&](const std::string& m) { reported.push_back(m); });
+        EXPECT_EQ(read.Volume, c.Volume);
+        EXPECT_EQ(reported, c.Reported);
+        // A file that could not be read is not written back either.
+        EXPECT_EQ(store != nullptr, c.Reported.empty() || c.Volume != 100);
+    }
+    std::unique_ptr<SettingsStore> store = SettingsFile(dir + "/garbage.ini");
+    Problems reported;
+    EXPECT_EQ(ReadSettings(store, [&](const std::string& m) { reported.push_back(m); }).Volume, 20);
+    ASSERT_EQ(reported.size(), kSettingsProblemsShown + 1);
+    EXPECT_EQ(reported.back(), dir + "/garbage.ini: and 995 more lines that cannot be read");
+    for (const std::string& m : reported) EXPECT_EQ(m.find('\x1b'), std::string::npos) << m;
+}
+
+// Two games that end one after the other, and the player's own edit between them: each
+// game's write-back changes only its own settings in the text the file holds then.
+TEST(SettingsFile, AWriteBackKeepsWhatOthersChangedMeanwhile) {
+    const std::string dir = TempDir("settings-two-games");
+    const std::string path = dir + "/settings.ini";
+    WriteText(path, "# mine\nvolume = 70\n");
+    Settings start;
+    start.Volume = 70;
+    SettingsWriteBack a(SettingsFile(path), start), b(SettingsFile(path), start);
+    Settings bNow = start;
+    bNow.Volume = 50;
+    b.Save(bNow, [](const std::string& m) { ADD_FAILURE() << m; });
+    WriteText(path, ReadText(path) + "scale = 2 ; by hand\n");
+    Settings aNow = start;
+    aNow.Mute = true;
+    a.Save(aNow, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(ReadText(path), "# mine\nvolume = 50\nscale = 2 ; by hand\nmute = yes\n");
 }
 
 TEST(SettingsFile, ChangesGoIntoThePlayersLinesAndTheRestStays) {
@@ -142,7 +192,12 @@ TEST(SettingsFile, ChangesGoIntoThePlayersLinesAndTheRestStays) {
         {"Volume=1\nvolume = 2\nspeed = fast\n",
          {{"volume", "90"}},
          "Volume= 90\nvolume = 2\nspeed = fast\n"},
+        // Lines end as the file's own do: CR LF, or a lone CR as old Macintosh editors write,
+        // each line its own, new lines as the first.
         {"a = 1\r\nvolume = 5\r\n", {{"volume", "6"}}, "a = 1\r\nvolume = 6\r\n"},
+        {"volume = 5\rscale = 2\rmute = no\r",
+         {{"volume", "6"}, {"speed", "80"}},
+         "volume = 6\rscale = 2\rmute = no\rspeed = 80\r"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UpdateSettingsText(c.Text, c.Values), c.Expected) << c.Text;
