@@ -126,10 +126,12 @@ void OutputFile::Flush() {
     while (done < buffer_.size()) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
         // A pipe whose reader stopped reading blocks the write; a signal that asks the run
-        // to end gives up on it, or only SIGKILL would end the program.
+        // to end gives up on it (interrupted, or cut short after part of the bytes), or only
+        // SIGKILL would end the program.
         if (n < 0 && errno == EINTR && !EndSignal()) continue;
         if (n <= 0) Fail(n < 0 ? errno : EIO);
         done += static_cast<std::size_t>(n);
+        if (done < buffer_.size() && EndSignal()) Fail(EINTR);
     }
     buffer_.clear();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -468,6 +469,29 @@ void ExpectReplaysTo(const std::string& dir, const std::string& trace) {
     const std::string again = ReadText(dir + "/replay.jsonl");
     EXPECT_GT(Count(again, "\"event\":\"tick\""), 10u);
     EXPECT_TRUE(again == trace) << "the replay differs; see " << dir;
+}
+
+// A trace into a pipe whose reader stopped reading blocks the run in a write; the usual
+// signals still end it, at once, with the reason, and nothing is left behind.
+TEST(HostileRuns, ASignalEndsARunBlockedOnAStalledReader) {
+    SKIP_WITHOUT_THE_PROGRAM();
+    const std::string dir = TempDir("stalled-reader");
+    WriteGameData(dir);
+    ASSERT_EQ(::mkfifo((dir + "/t.fifo").c_str(), 0600), 0);
+    // The reader opens its end and never reads: the pipe fills and the writer waits.
+    const int reader = ::open((dir + "/t.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const Ran r = RunChild(dir, {{"--headless", "--max-ticks", "100000000", "--trace", "@t.fifo"}},
+                           [&](pid_t pid) {
+                               std::this_thread::sleep_for(1s);
+                               ::kill(pid, SIGTERM);
+                           });
+    ::close(reader);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("t.fifo: Interrupted system call"), std::string::npos) << r.Err;
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
 // A signal that comes during the start (before the first tick) leaves the old outputs, as
