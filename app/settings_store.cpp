@@ -1,5 +1,6 @@
 #include "app/settings_store.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,8 +44,14 @@ Settings ReadSettings(std::unique_ptr<SettingsStore>& store, const Report& repor
         if (!text) return {};
         std::vector<std::string> problems;
         Settings values = ParseSettings(*text, problems);
-        // "line N: why" as "NAME:N: why", as a compiler names a line of a file.
-        for (const std::string& p : problems) report(store->Name() + ":" + p.substr(5));
+        // "line N: why" as "NAME:N: why", as a compiler names a line of a file. A text of
+        // thousands of bad lines is named by its first few: a message costs the page far
+        // more than the line it names.
+        const std::size_t named = std::min(problems.size(), kNamedProblems);
+        for (std::size_t i = 0; i < named; ++i) report(store->Name() + ":" + problems[i].substr(5));
+        if (problems.size() > named)
+            report(store->Name() + ": " + std::to_string(problems.size() - named) +
+                   " more lines cannot be read");
         return values;
     } catch (const std::exception& e) {
         report(e.what());

@@ -1,6 +1,7 @@
 #pragma once
 // Where the player's settings are kept between runs (a file natively, the browser's storage
 // in a page), and how a run reads them at its start and writes back what the player changed.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +28,11 @@ std::unique_ptr<SettingsStore> SettingsFile(std::string path);
 
 using Report = std::function<void(const std::string&)>;
 
-// The settings a run starts with, read from its store: each line that cannot be read is
-// reported as "NAME:N: why" and keeps its default. A store that cannot be read at all is
+inline constexpr std::size_t kNamedProblems = 20;
+
+// The settings a run starts with, read from its store: each line that cannot be read keeps
+// its default, and the first kNamedProblems of them are reported as "NAME:N: why" (then
+// "NAME: M more lines cannot be read"). A store that cannot be read at all is
 // reported and let go: the run takes the defaults and writes nothing back.
 Settings ReadSettings(std::unique_ptr<SettingsStore>& store, const Report& report);
 

@@ -5,7 +5,8 @@ import {readFileSync} from 'node:fs';
 import {extname, resolve, sep} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+               '.webmanifest': 'application/manifest+json'};
 
 // Answers {server, origin} once the server listens.
 export async function serveSite(siteDir, missionScript) {
