@@ -11,7 +11,7 @@
 // its trace and a native recording in the page from a link; offline after one visit; the
 // page's messages for file://, a bad option, a damaged data file and a script from elsewhere.
 import {execFileSync, spawnSync} from 'node:child_process';
-import {existsSync, readFileSync, readdirSync, mkdirSync, writeFileSync} from 'node:fs';
+import {readFileSync, readdirSync, mkdirSync, rmSync, writeFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {deflateRawSync, inflateSync} from 'node:zlib';
@@ -451,6 +451,7 @@ describe('the game on a phone', () => {
     await page.waitForFunction(() => window.brizolan.ended, {timeout: 10000});
     const pageTrace = await page.evaluate(() => window.brizolan.trace());
     const downloads = join(workDir, 'downloads');
+    rmSync(downloads, {recursive: true, force: true});
     mkdirSync(downloads, {recursive: true});
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
