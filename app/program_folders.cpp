@@ -1,7 +1,5 @@
 #include "app/program_folders.h"
 
-#include <sys/stat.h>
-
 #include <system_error>
 
 namespace brizolan {
@@ -28,12 +26,11 @@ std::optional<std::filesystem::path> ProgramDir() {
 }
 
 OwnFolders FoldersOf(const std::filesystem::path& programDir) {
-    struct stat marker {};
-    if (kInstalledMarker && ::stat((programDir / kInstalledMarker).c_str(), &marker) == 0 &&
-        S_ISREG(marker.st_mode))
+    std::error_code ec;
+    if (kInstalledMarker && std::filesystem::is_regular_file(programDir / kInstalledMarker, ec))
         return {(programDir / kDataFromProgram).lexically_normal(),
-                (programDir / kModulesFromProgram).lexically_normal(), true};
-    return {programDir / "data", programDir, false};
+                (programDir / kModulesFromProgram).lexically_normal()};
+    return {programDir / "data", programDir};
 }
 
 }  // namespace brizolan

@@ -17,7 +17,6 @@ std::optional<std::filesystem::path> ProgramDir();
 // (/tmp/lib/games/brizolan for a build in /tmp/build) is ever looked at.
 struct OwnFolders {
     std::filesystem::path Data, Modules;
-    bool Installed = false;
 };
 OwnFolders FoldersOf(const std::filesystem::path& programDir);
 
