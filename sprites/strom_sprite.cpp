@@ -95,17 +95,17 @@ void TStromSprite::HandleCollision(TSprite& other, bool& done) {
         };
         if (showing(p.Strom1)) {
             PictureItem = &game_.FindPicture(p.Strom1Deform);
-            s.Health -= 1;
+            s.Health -= HitCost(game_.Assist, 1);
             game_.StopSound("motor");
             game_.PlaySound("motor_ponarazu");
         }
         if (showing(p.Strom2)) {
             PictureItem = &game_.FindPicture(p.Strom2Deform);
-            s.Health -= 3;
+            s.Health -= HitCost(game_.Assist, 3);
         }
         if (showing(p.Kachna)) {
             PictureItem = &game_.FindPicture(p.KachnaMrtva);
-            s.Health -= 2;
+            s.Health -= HitCost(game_.Assist, 2);
             game_.PlaySound("husa");
         }
         if (s.Health <= 0) plane->Crash();
