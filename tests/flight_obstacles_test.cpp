@@ -187,7 +187,7 @@ TEST(Obstacles, LevelEndsThreeHundredOneTicksAfterTheLastReentryByALiveTree) {
     EXPECT_EQ(g.Image(kDuck).Y, 600);
 }
 
-TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
+TEST(Obstacles, DamageByKindAndAssistAndTheCrashAtZeroOrBelow) {
     const SoundCalls crash = {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}};
     const SoundCalls tree = {{"stop", "motor"}, {"play", "motor_ponarazu"}};
     const SoundCalls duck = {{"play", "husa"}};
@@ -202,15 +202,34 @@ TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
         int After;
         const char* Broken;
         SoundCalls Sounds;
+        Assists Assist = {};
     };
-    for (const Case& c : {Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
-                          Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
-                          Case{"kachna", kDuck, 3, 1, "kachna_mrtva", duck},
-                          Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
-                          Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
-                          Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)}}) {
-        SCOPED_TRACE(std::string(c.Picture) + " from " + std::to_string(c.Health));
+    const Assists gentle{.Gentle = true}, invincible{.Invincible = true};
+    for (const Case& c : {
+             Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
+             Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
+             Case{"kachna", kDuck, 3, 1, "kachna_mrtva", duck},
+             Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
+             Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
+             Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)},
+             // Gentle hits cost one point whatever the kind; the last point still crashes.
+             Case{"strom2", kTree2, 3, 2, "strom2_deform", {}, gentle},
+             Case{"kachna", kDuck, 3, 2, "kachna_mrtva", duck, gentle},
+             Case{"strom1", kTree1, 3, 2, "strom1_deform", tree, gentle},
+             Case{"strom2", kTree2, 1, 0, "strom2_deform", crash, gentle},
+             // Invincible: the hit breaks and sounds as ever and costs nothing, even the last
+             // point.
+             Case{"strom1", kTree1, 1, 1, "strom1_deform", tree, invincible},
+             Case{"strom2", kTree2, 1, 1, "strom2_deform", {}, invincible},
+             Case{"kachna", kDuck, 3, 3, "kachna_mrtva", duck, invincible},
+             // More health: a dark fir costs its 3.
+             Case{"strom2", kTree2, 9, 6, "strom2_deform", {}, {.StartHealth = 9}},
+         }) {
+        SCOPED_TRACE(std::string(c.Picture) + " from " + std::to_string(c.Health) +
+                     (c.Assist.Gentle ? " gentle" : "") +
+                     (c.Assist.Invincible ? " invincible" : ""));
         HeadlessGame g("damage");
+        g.Formek.Game.Assist = c.Assist;
         Fly(g);
         ClearTheSky(g);
         g.S().Health = c.Health;
