@@ -20,6 +20,9 @@ struct Assists {
     bool Any() const {
         return StartHealth != kStartHealth || Gentle || Invincible || Refill || Speed != kFullSpeed;
     }
+    // The plane can take more hits than the game as written lets it live through: enough to
+    // break every obstacle, or a dark fir (which as written always ends the game).
+    bool MoreHits() const { return StartHealth != kStartHealth || Gentle || Invincible || Refill; }
     bool operator==(const Assists&) const = default;
 };
 

@@ -292,6 +292,50 @@ TEST(Obstacles, DeadDuckFallsSlowerUnderThePlaneAndIsRemovedBelowTheScreen) {
     EXPECT_EQ(g.Sprite(kDuck), nullptr);
 }
 
+// As written a broken obstacle leaves the game below the screen. With assists that let the
+// plane live through more hits it comes back whole at the top while the quota lasts, so that
+// a plane that broke them all still sees its level end; a broken dark fir falls too.
+TEST(Obstacles, WithMoreHitsABrokenObstacleComesBackWholeWhileTheQuotaLasts) {
+    struct Case {
+        Assists Assist;
+        int Id;
+        const char* Broken;
+        int SpawnCount;
+        const char* After;  // nullptr: removed
+        int Y, Z;
+    };
+    const Case cases[] = {
+        {{}, kTree1, "strom1_deform", 0, nullptr, 0, 0},
+        {{.Speed = 50}, kDuck, "kachna_mrtva", 0, nullptr, 0, 0},
+        {{.Invincible = true}, kTree1, "strom1_deform", 0, "strom1", -600, 2},
+        {{.StartHealth = 9}, kTree2, "strom2_deform", 0, "strom2", -600, 2},
+        {{.Gentle = true}, kDuck, "kachna_mrtva", 0, "kachna", -800, 5},
+        // The quota's last re-entry, parked just below the screen as every obstacle then is.
+        {{.Refill = true}, kTree1, "strom1_deform", 29, "strom1", 600, 2},
+        {{.Refill = true}, kTree1, "strom1_deform", 30, nullptr, 0, 0},  // the quota used
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Broken) + " " + std::to_string(c.Assist.MoreHits()));
+        HeadlessGame g("come-back");
+        g.Formek.Game.Assist = c.Assist;
+        Fly(g);
+        ClearTheSky(g);
+        Show(g, c.Id, c.Broken);
+        g.Image(c.Id).Y = 599;
+        g.S().SpawnCount = c.SpawnCount;
+        g.Tick(2);
+        EXPECT_EQ(g.S().SpawnCount, std::min(c.SpawnCount + 1, 30));
+        if (!c.After) {
+            EXPECT_EQ(g.Sprite(c.Id), nullptr);
+            continue;
+        }
+        ASSERT_NE(g.Sprite(c.Id), nullptr);
+        EXPECT_EQ(g.PictureOf(c.Id), c.After);
+        EXPECT_EQ(g.Image(c.Id).Z(), c.Z);
+        EXPECT_NEAR(g.Image(c.Id).Y, c.Y, 10);
+    }
+}
+
 TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {
     struct Case {
         int Level;
