@@ -221,6 +221,7 @@ std::vector<std::string> PreReadScript(Options& o, std::string_view script) {
     for (ScriptCommand c; reader.Next(c);) {
         if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
         if (c.Type == ScriptCommand::Kind::Part && !o.Part && !o.Continue) o.Part = c.Part;
+        if (c.Type == ScriptCommand::Kind::Assist) TakeScriptAssist(o, c);
         if (c.Type == ScriptCommand::Kind::Shot) {
             if (o.Shots.empty())
                 throw ScriptError("line " + std::to_string(c.Line) +
