@@ -74,6 +74,9 @@ constexpr NamedValue kOnOff[] = {{"on", 1}, {"off", 0}};
 constexpr NamedValue kRenderers[] = {{"auto", static_cast<long long>(PresentPath::Auto)},
                                      {"gpu", static_cast<long long>(PresentPath::Gpu)},
                                      {"software", static_cast<long long>(PresentPath::Software)}};
+constexpr NamedValue kLanguages[] = {{"auto", kUnset, true},
+                                     {"cs", static_cast<long long>(Language::Czech)},
+                                     {"en", static_cast<long long>(Language::English)}};
 constexpr NamedValue kAfterGame[] = {{"menu", static_cast<long long>(AfterGame::Menu)},
                                      {"quit", static_cast<long long>(AfterGame::Quit)}};
 
@@ -204,6 +207,17 @@ constexpr OptionRow kRows[] = {
      .Section = Running,
      .Option = Of<&Options::Speed>(),
      .Setting = Of<&Settings::Speed>()},
+    {.Flag = "--language",
+     .Key = "language",
+     .Kind = Choice,
+     .Values = kLanguages,
+     .Word = "L",
+     .Help = "the language of the game's texts and story pictures (by default the system's: "
+             "English for an en locale, else Czech)",
+     .FileHelp = "as --language; auto: the system's",
+     .Section = Running,
+     .Option = Of<&Options::TextLanguage>(),
+     .Setting = Of<&Settings::TextLanguage>()},
     {.Flag = "--part",
      .Kind = Number,
      .Low = 1,

@@ -36,7 +36,8 @@ struct Options {
     KeyBindings Keys = DefaultBindings();
     int DeadZone = TDXInput::kDeadZone;
     AfterGame After = AfterGame::Menu;
-    std::set<std::string> Given;  // the options on the command line
+    std::optional<Language> TextLanguage;  // unset: the settings', else the system's
+    std::set<std::string> Given;           // the options on the command line
     bool ListKeys = false;
     bool Help = false;
     bool Version = false;
@@ -50,6 +51,11 @@ void ApplySettings(Options& o, const Settings& s);
 Settings RunSettings(const Options& o, Settings s);
 // The tick rate with the game speed applied.
 int PacedTickRate(const Options& o);
+// The run's language: the command line's or the settings', else the system's (the first
+// of LC_ALL, LC_MESSAGES and LANG that is set; in the browser, its language), else Czech. A
+// deterministic run (--headless, --script) depends on nothing of the machine: it is Czech
+// unless told.
+Language RunLanguage(const Options& o);
 std::string HelpText();
 
 struct UsageError : std::runtime_error {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "game/language.h"
 #include "platform/display_options.h"
 
 namespace brizolan {
@@ -24,10 +25,11 @@ struct Settings {
     int Volume = 100;                   // percent
     bool Mute = false;
     KeyBindings Keys = DefaultBindings();
-    int DeadZone = TDXInput::kDeadZone;  // percent of a stick's way to its end
-    AfterGame After = AfterGame::Menu;   // after a crash or the last ending, in a window
-    int Speed = 100;                     // percent of the tick rate
-    int ReachedPart = 1;                 // the furthest part of the mission reached
+    int DeadZone = TDXInput::kDeadZone;    // percent of a stick's way to its end
+    AfterGame After = AfterGame::Menu;     // after a crash or the last ending, in a window
+    int Speed = 100;                       // percent of the tick rate
+    int ReachedPart = 1;                   // the furthest part of the mission reached
+    std::optional<Language> TextLanguage;  // unset: "auto", the system's
 };
 
 inline constexpr int kMinSpeed = 50, kMaxSpeed = 100;

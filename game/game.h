@@ -1,10 +1,12 @@
 #pragma once
 // What the game's handlers and move steps reach: the shared state, the window's components
 // and its width, the random generator, and the window's Close.
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
 #include "game/game_state.h"
+#include "game/language.h"
 #include "game/random.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -31,6 +33,8 @@ struct GameContext {
     TDXSpriteEngine& DXSpriteEngine;
     brizolan::RandomGenerator Random;  // Random(n): 0 to n - 1
     int ClientWidth = 150;             // the window's width; it has no border
+    // The language of the text lines and the pictures with text, set before FormCreate.
+    Language TextLanguage = Language::Czech;
     // Closes the game window, which ends the program.
     std::function<void()> Close;
     // The pictures an obstacle asks for by name, several times each in every tick.
@@ -52,6 +56,17 @@ struct GameContext {
     }
     TPictureCollectionItem& FindPicture(const RememberedPicture& picture) const {
         return picture.In(ImageList);
+    }
+    // A picture with text on it, in the game's language: its Czech name with the language's
+    // suffix ("autori_en"), written into a buffer of the call: no allocation.
+    TPictureCollectionItem& FindPictureInLanguage(std::string_view czechName) const {
+        const std::string_view suffix = PictureSuffix(TextLanguage);
+        if (suffix.empty()) return ImageList.FindPicture(czechName);
+        char name[64];
+        const int length =
+            std::snprintf(name, sizeof name, "%.*s%.*s", static_cast<int>(czechName.size()),
+                          czechName.data(), static_cast<int>(suffix.size()), suffix.data());
+        return ImageList.FindPicture(std::string_view(name, static_cast<std::size_t>(length)));
     }
     void PlaySound(std::string_view name) { WaveList.PlaySound(WaveList.FindSound(name)); }
     void StopSound(std::string_view name) { WaveList.StopSound(WaveList.FindSound(name)); }
