@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/bindings.h"
+#include "game/language.h"
 #include "platform/application.h"
 
 namespace brizolan {
@@ -14,7 +15,8 @@ namespace brizolan {
 // "Pauza" while paused, else the choice on the crash screen when playing again is on.
 class Notices {
   public:
-    explicit Notices(Application& app) : app_(app) {}
+    explicit Notices(Application& app, Language language = Language::Czech)
+        : app_(app), language_(language) {}
     void Flash(std::string text, std::uint64_t nowUs) {
         flash_ = std::move(text);
         untilUs_ = nowUs + kFlashUs;
@@ -24,9 +26,9 @@ class Notices {
         if (nowUs < untilUs_)
             text = flash_;
         else if (paused)
-            text = "Pauza";
+            text = Translate(language_, "Pauza");
         else if (crashChoice)
-            text = "Enter: znovu · Escape: konec";
+            text = Translate(language_, "Enter: znovu · Escape: konec");
         if (text == shown_) return;
         shown_ = text;
         app_.ShowNotice(text);
@@ -35,12 +37,15 @@ class Notices {
   private:
     static constexpr std::uint64_t kFlashUs = 1'500'000;
     Application& app_;
+    Language language_;
     std::string flash_, shown_;
     std::uint64_t untilUs_ = 0;
 };
 
-inline std::string VolumeText(int volume, bool mute) {
-    return mute ? "Zvuk vypnut" : "Hlasitost " + std::to_string(volume) + " %";
+inline std::string VolumeText(int volume, bool mute, Language language = Language::Czech) {
+    return mute ? std::string(Translate(language, "Zvuk vypnut"))
+                : std::string(Translate(language, "Hlasitost")) + " " + std::to_string(volume) +
+                      " %";
 }
 
 // The volume keys: 10 down or up, which also unmutes, or mute and sound again. Answers

@@ -75,6 +75,9 @@ constexpr NamedValue kRenderers[] = {{"auto", static_cast<long long>(PresentPath
                                      {"gpu", static_cast<long long>(PresentPath::Gpu)},
                                      {"software", static_cast<long long>(PresentPath::Software)}};
 constexpr NamedValue kStartHealths[] = {{"3", 3}, {"5", 5}, {"9", 9}};
+constexpr NamedValue kLanguages[] = {{"auto", kUnset, true},
+                                     {"cs", static_cast<long long>(Language::Czech)},
+                                     {"en", static_cast<long long>(Language::English)}};
 constexpr NamedValue kAfterGame[] = {{"menu", static_cast<long long>(AfterGame::Menu)},
                                      {"quit", static_cast<long long>(AfterGame::Quit)}};
 
@@ -195,6 +198,17 @@ constexpr OptionRow kRows[] = {
      .WrittenBack = true,
      .Option = Of<&Options::Mute>(),
      .Setting = Of<&Settings::Mute>()},
+    {.Flag = "--language",
+     .Key = "language",
+     .Kind = Choice,
+     .Values = kLanguages,
+     .Word = "L",
+     .Help = "the language of the game's texts and story pictures (by default the system's: "
+             "English for an en locale, else Czech)",
+     .FileHelp = "as --language; auto: the system's",
+     .Section = Running,
+     .Option = Of<&Options::TextLanguage>(),
+     .Setting = Of<&Settings::TextLanguage>()},
     {.Flag = "--part",
      .Kind = Number,
      .Low = 1,

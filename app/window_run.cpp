@@ -43,7 +43,7 @@ WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
       keyMap_(plan.Opts.Keys),
       playAgain_(!scripted_ && o_.After == AfterGame::Menu && o_.Trace.empty() &&
                  (o_.Record.empty() || door.RecordsEachGame) && !o_.MaxTicks),
-      notices_(app),
+      notices_(app, RunLanguage(plan.Opts)),
       volume_(plan.Opts.Volume),
       mute_(plan.Opts.Mute) {
     // A script's focus is its own: the devices' focus is not asked.
@@ -201,7 +201,7 @@ void WindowRun::OnProgramAction(Action action) {
     }
     if (!ChangeVolume(action, volume_, mute_)) return;
     if (app_.Audio()) app_.Audio()->SetOutputVolume(volume_, mute_);
-    notices_.Flash(VolumeText(volume_, mute_), app_.NowUs());
+    notices_.Flash(VolumeText(volume_, mute_, RunLanguage(o_)), app_.NowUs());
 }
 
 // The ticks stop while the window is not active or the player paused; a pause is recorded
@@ -230,10 +230,13 @@ void WindowRun::TakeScreenshot() {
         out.Open(path);
         out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
         out.Commit();
-        notices_.Flash("Snímek uložen:\n" + ShortPath(path), app_.NowUs());
+        notices_.Flash(
+            std::string(Translate(RunLanguage(o_), "Snímek uložen:")) + "\n" + ShortPath(path),
+            app_.NowUs());
     } catch (const std::exception& e) {
         PrintError(e.what());
-        notices_.Flash("Snímek nelze uložit", app_.NowUs());
+        notices_.Flash(std::string(Translate(RunLanguage(o_), "Snímek nelze uložit")),
+                       app_.NowUs());
     }
 }
 
