@@ -107,6 +107,7 @@ constexpr OptionRow kRows[] = {
      .Word = "N",
      .Help = "window size N x 800 x 600",
      .Section = Display,
+     .WrittenBack = true,
      .Option = Shown<&DisplayOptions::Scale>(),
      .Setting = Of<&Settings::Scale>()},
     {.Flag = "--integer-scale",
@@ -124,6 +125,7 @@ constexpr OptionRow kRows[] = {
              "others by default)",
      .FileHelp = "as --filter; auto: by the scale",
      .Section = Display,
+     .WrittenBack = true,
      .Option = Shown<&DisplayOptions::Filter>(),
      .Setting = Of<&Settings::Filter>()},
     {.Flag = "--vsync",
@@ -202,6 +204,7 @@ constexpr OptionRow kRows[] = {
      .Word = "PERCENT",
      .Help = "the game's speed: fewer ticks a second",
      .Section = Running,
+     .WrittenBack = true,
      .Option = Of<&Options::Speed>(),
      .Setting = Of<&Settings::Speed>()},
     {.Flag = "--part",
@@ -302,6 +305,7 @@ constexpr OptionRow kRows[] = {
      .Values = kAfterGame,
      .Help = "after a crash or the last picture, in a window: a new game on the main menu, "
              "or the end of the program",
+     .WrittenBack = true,
      .Option = Of<&Options::After>(),
      .Setting = Of<&Settings::After>()},
     {.Key = "reached_part",
@@ -322,6 +326,7 @@ constexpr OptionRow kRows[] = {
     KeyRow("key_mute", Action::Mute, "mute, or sound again"),
     KeyRow("key_pause", Action::Pause, "pause, and go on"),
     KeyRow("key_screenshot", Action::Screenshot, "save the frame as PNG"),
+    KeyRow("key_options", Action::Options, "open and close the options menu"),
 };
 
 std::string Lower(std::string_view s) {

@@ -87,7 +87,8 @@ class StandInWindow : public Application {
     }
     std::uint64_t NowUs() override { return now_; }
     void ShowError(const std::string& m) override { ADD_FAILURE() << m; }
-    void ShowNotice(const std::string& text) override {
+    void ShowOverlay(const Overlay* overlay) override {
+        const std::string text = overlay ? overlay->Text : "";
         seen_.Notices.push_back(text);
         if (OnNotice) OnNotice(text, *this);
     }
