@@ -317,7 +317,10 @@ Overlay OptionsMenu::Picture() const {
         const int y = kPadding + static_cast<int>(i + 1) * kOverlayLineHeight;
         const bool chosen = static_cast<int>(i) == cursor_;
         const Ink ink = chosen ? Ink::Chosen : Ink::Text;
-        if (chosen) DrawOverlayText(s, kPadding, y, ">", Ink::Chosen);
+        if (chosen) {
+            OverlayBar(s, y - 1, kOverlayLineHeight - 1);
+            DrawOverlayText(s, kPadding, y, ">", Ink::Chosen);
+        }
         DrawOverlayText(s, kIndent, y, Label(page[i]), ink);
         std::string value = Cut(Value(page[i]), valueChars);
         if (chosen && waiting_) value = "?";

@@ -21,9 +21,9 @@ constexpr int kEdgeWidth = 2;
 // The game's font and panels: the fill goes from cream at the letters' tops to gold at their
 // feet, the outline is a dark brown, the panel a dark green with a warm edge.
 constexpr std::uint32_t kFillTop = 0xFFFAE0, kFillMiddle = 0xFFE89E, kFillFoot = 0xF5B83D;
-constexpr std::uint32_t kChosenTop = 0xFFF1C2, kChosenFoot = 0xF5A020;
+constexpr std::uint32_t kChosenTop = 0xFFFFFF, kChosenFoot = 0xFFD040;
 constexpr std::uint32_t kDim = 0x9A9A80, kOutlineColour = 0x22160C;
-constexpr std::uint32_t kPanel = 0x1C2A12, kEdge = 0xC8A040;
+constexpr std::uint32_t kPanel = 0x1C2A12, kEdge = 0xC8A040, kBar = 0x3A5A22;
 
 struct Glyph {
     char32_t Code;
@@ -304,6 +304,11 @@ Surface OverlayPanel(int width, int height) {
     for (int y = kEdgeWidth; y < height - kEdgeWidth; ++y)
         std::fill(panel.Row(y) + kEdgeWidth, panel.Row(y) + width - kEdgeWidth, ToPixel(kPanel));
     return panel;
+}
+
+void OverlayBar(Surface& panel, int y, int height) {
+    FillRect(panel, Within(panel, {kEdgeWidth + 2, y, panel.Width() - kEdgeWidth - 2, y + height}),
+             ToPixel(kBar));
 }
 
 Surface RenderNotice(std::string_view utf8) {

@@ -27,6 +27,9 @@ void DrawOverlayText(Surface& surface, int x, int y, std::string_view utf8, Ink 
 // A panel of the size: the dark of the game's menu panels, a warm edge two pixels wide.
 Surface OverlayPanel(int width, int height);
 
+// The bar behind a chosen line of a panel, from y down the height.
+void OverlayBar(Surface& panel, int y, int height);
+
 // The notice as a picture of its own: one row per line of the UTF-8 text, each centred on a
 // panel; a line too long for the game's width keeps its end.
 Surface RenderNotice(std::string_view utf8);
