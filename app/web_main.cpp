@@ -111,6 +111,7 @@ void brizolan_restart();
 double brizolan_ticks();
 const char* brizolan_tick_times();
 void brizolan_save_settings();
+int brizolan_flying();
 const char* brizolan_state();
 }
 

@@ -135,12 +135,13 @@ int main(int argc, char** argv) {
         if (!o.Script.empty()) {
             const auto bytes = ReadFileBytes(o.Script);
             script.assign(bytes.begin(), bytes.end());
-            // The script's seed and part, where the command line gave none, as the program
+            // The script's seed, part and assists, where the command line gave none, as the program
             // takes them.
             ScriptReader reader(script);
             for (ScriptCommand c; reader.Next(c);) {
                 if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
                 if (c.Type == ScriptCommand::Kind::Part && !o.Part && !o.Continue) o.Part = c.Part;
+                if (c.Type == ScriptCommand::Kind::Assist) TakeScriptAssist(o, c);
             }
         }
         // Outputs are named from where the program was started; the data files are read in
