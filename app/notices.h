@@ -3,16 +3,19 @@
 // screen: the notices over the frame and the volume keys.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/bindings.h"
 #include "game/language.h"
 #include "platform/application.h"
+#include "platform/notice.h"
 
 namespace brizolan {
 
 // The notices over the frame: a short one (the volume, a screenshot) for a while, else
-// "Pauza" while paused, else the choice on the crash screen when playing again is on.
+// "Pauza" while paused, else the choice on the crash screen when playing again is on. The
+// options menu takes the notices' place while it is open.
 class Notices {
   public:
     explicit Notices(Application& app, Language language = Language::Czech)
@@ -29,16 +32,21 @@ class Notices {
             text = Translate(language_, "Pauza");
         else if (crashChoice)
             text = Translate(language_, "Enter: znovu · Escape: konec");
-        if (text == shown_) return;
+        if (shown_ && text == *shown_) return;
         shown_ = text;
-        app_.ShowNotice(text);
+        if (text.empty()) return app_.ShowOverlay(nullptr);
+        const Overlay notice = NoticeOverlay(text);
+        app_.ShowOverlay(&notice);
     }
+    // Something else took the overlay's place: the next update shows its notice again.
+    void Forget() { shown_.reset(); }
 
   private:
     static constexpr std::uint64_t kFlashUs = 1'500'000;
     Application& app_;
     Language language_;
-    std::string flash_, shown_;
+    std::string flash_;
+    std::optional<std::string> shown_ = std::string();  // none: to be shown again
     std::uint64_t untilUs_ = 0;
 };
 

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "platform/error.h"
-#include "platform/notice.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
@@ -267,12 +266,16 @@ void SdlApplication::ShowError(const std::string& message) {
                              display_->Window());
 }
 
-void SdlApplication::ShowNotice(const std::string& text) {
-    display_->SetOverlay(text.empty() ? std::nullopt : std::optional<Surface>(RenderNotice(text)));
+void SdlApplication::ShowOverlay(const Overlay* overlay) {
+    display_->SetOverlay(overlay ? std::optional<Overlay>(*overlay) : std::nullopt);
 }
 
 bool SdlApplication::FullScreen() {
     return display_->FullScreen();
+}
+
+void SdlApplication::ChangeWindow(const DisplayOptions& display) {
+    display_->ChangeWindow(display);
 }
 
 std::unique_ptr<Application> MakeSdlApplication(const DisplayOptions& options) {

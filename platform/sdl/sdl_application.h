@@ -30,8 +30,9 @@ class SdlApplication : public Application {
     void WaitUntil(std::uint64_t us) override;
     std::uint64_t NowUs() override;
     void ShowError(const std::string& message) override;
-    void ShowNotice(const std::string& text) override;
+    void ShowOverlay(const Overlay* overlay) override;
     bool FullScreen() override;
+    void ChangeWindow(const DisplayOptions& display) override;
 
   private:
     bool VideoOk() const;

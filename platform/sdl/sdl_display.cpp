@@ -18,22 +18,18 @@ constexpr std::uint64_t kWaitedUs = 1000;  // a present this long waited for a r
 
 // A window scale that fits on the desktop: a scale of 3 on a laptop's screen would put
 // most of the picture off screen.
-constexpr int kOverlayMargin = 72;  // an overlay stands this far above the picture's foot, clear
-                                    // of the credit line, in the picture's pixels
-
 // The monitor asked for, or the first when there is no such monitor.
 int DisplayOrFirst(int index) {
     return index >= 0 && index < SDL_GetNumVideoDisplays() ? index : 0;
 }
 
-// Where an overlay stands in the letterboxed picture: centred, near its foot, scaled as the
-// picture is.
-SDL_Rect OverlayRect(const Rect& dest, int frameWidth, const Surface& overlay) {
+// Where an overlay stands in the letterboxed picture: at its place, scaled as the picture is.
+SDL_Rect OverlayRect(const Rect& dest, int frameWidth, const Overlay& overlay) {
     const double scale = static_cast<double>(dest.Width()) / std::max(1, frameWidth);
-    const int w = static_cast<int>(overlay.Width() * scale);
-    const int h = static_cast<int>(overlay.Height() * scale);
-    return {dest.Left + (dest.Width() - w) / 2,
-            dest.Top + dest.Height() - h - static_cast<int>(kOverlayMargin * scale), w, h};
+    const int x = static_cast<int>(overlay.X * scale), y = static_cast<int>(overlay.Y * scale);
+    return {dest.Left + x, dest.Top + y,
+            static_cast<int>((overlay.X + overlay.Picture.Width()) * scale) - x,
+            static_cast<int>((overlay.Y + overlay.Picture.Height()) * scale) - y};
 }
 
 int FittingScale(int scale, int width, int height, int display) {
@@ -240,12 +236,13 @@ void SdlDisplay::DrawGpu() {
     // Notices over the frame are drawn here, after it, never into the game's surface.
     if (overlay_) {
         if (!overlayTexture_) {
+            const Surface& picture = overlay_->Picture;
             overlayTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
-                                                    SDL_TEXTUREACCESS_STATIC, overlay_->Width(),
-                                                    overlay_->Height()));
+                                                    SDL_TEXTUREACCESS_STATIC, picture.Width(),
+                                                    picture.Height()));
             if (overlayTexture_)
-                SDL_UpdateTexture(overlayTexture_.get(), nullptr, overlay_->Row(0),
-                                  static_cast<int>(overlay_->Width() * sizeof(Pixel)));
+                SDL_UpdateTexture(overlayTexture_.get(), nullptr, picture.Row(0),
+                                  static_cast<int>(picture.Width() * sizeof(Pixel)));
         }
         const SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
         if (overlayTexture_) SDL_RenderCopy(renderer_.get(), overlayTexture_.get(), nullptr, &o);
@@ -306,9 +303,10 @@ bool SdlDisplay::DrawSoftware() {
     }
     // Notices over the frame are drawn here, after it, never into the game's surface.
     if (overlay_) {
+        Surface& picture = overlay_->Picture;
         SurfacePtr notice(SDL_CreateRGBSurfaceWithFormatFrom(
-            overlay_->Row(0), overlay_->Width(), overlay_->Height(), 16,
-            static_cast<int>(overlay_->Width() * sizeof(Pixel)), SDL_PIXELFORMAT_RGB565));
+            picture.Row(0), picture.Width(), picture.Height(), 16,
+            static_cast<int>(picture.Width() * sizeof(Pixel)), SDL_PIXELFORMAT_RGB565));
         SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
         if (notice) SDL_BlitScaled(notice.get(), nullptr, out, &o);
     }
@@ -342,9 +340,29 @@ void SdlDisplay::ToggleFullScreen() {
     Redraw();
 }
 
-void SdlDisplay::SetOverlay(std::optional<Surface> overlay) {
+void SdlDisplay::SetOverlay(std::optional<Overlay> overlay) {
+    if (overlay && overlay->Picture.Width() * overlay->Picture.Height() == 0) overlay.reset();
     overlay_ = std::move(overlay);
     overlayTexture_.reset();
+    Redraw();
+}
+
+void SdlDisplay::ChangeWindow(const DisplayOptions& display) {
+    const bool scaled = display.Scale != options_.Scale;
+    options_.Scale = display.Scale;
+    options_.Filter = display.Filter;
+    options_.Windowed = display.Windowed;
+    if (!window_) return;
+    if (FullScreen() != !display.Windowed)
+        SDL_SetWindowFullscreen(window_.get(),
+                                display.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (scaled && display.Windowed) {
+        const int index = DisplayOrFirst(options_.DisplayIndex);
+        const int w = frameWidth_ > 0 ? frameWidth_ : kSurfaceWidth;
+        const int h = frameHeight_ > 0 ? frameHeight_ : kSurfaceHeight;
+        const int scale = FittingScale(display.Scale, w, h, index);
+        SDL_SetWindowSize(window_.get(), w * scale, h * scale);
+    }
     Redraw();
 }
 

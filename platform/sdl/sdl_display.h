@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/display.h"
 #include "platform/display_options.h"
 #include "platform/sdl/sdl_handles.h"
@@ -38,9 +39,11 @@ class SdlDisplay : public DisplayBackend {
     // Leaves full screen, so that a message box is not hidden behind the window.
     void LeaveFullScreen();
     bool FullScreen() const;
-    // A picture drawn over the game's, centred near its foot, at the game picture's scale
-    // (a notice); none takes it away. The game's surface is never drawn into.
-    void SetOverlay(std::optional<Surface> overlay);
+    // A picture drawn over the game's at its place, at the game picture's scale (a notice,
+    // the options menu); none takes it away. The game's surface is never drawn into.
+    void SetOverlay(std::optional<Overlay> overlay);
+    // Full screen or a window, the window's scale and filter, as the options menu sets them.
+    void ChangeWindow(const DisplayOptions& display);
     SDL_Window* Window() const { return window_.get(); }
     // Whether frames go through the graphics card, and whether they wait for its refresh.
     bool OnGpu() const { return renderer_ != nullptr; }
@@ -62,7 +65,7 @@ class SdlDisplay : public DisplayBackend {
     RendererPtr renderer_;
     TexturePtr texture_;
     SurfacePtr wide_;  // software, scaled: the frame widened, before it is scaled
-    std::optional<Surface> overlay_;
+    std::optional<Overlay> overlay_;
     TexturePtr overlayTexture_;  // made from overlay_ at its first drawing
     int frameWidth_ = 0;
     int frameHeight_ = 0;
