@@ -192,6 +192,10 @@ void SdlDisplay::Present(Surface& surface) {
     // One rectangle around the changes goes up: the texture keeps the rest.
     Rect area = textureStale_ ? last_->Bounds() : Rect{};
     for (const Rect& band : changes_) area = Around(area, band);
+    // A frame like the one shown last (the menu standing still) is not drawn again: the
+    // window shows it already, and each drawing through a renderer costs its card (or a
+    // software OpenGL's processor) the whole window.
+    if (area.Width() <= 0 && !pending_) return;
     if (area.Width() > 0) {
         void* pixels = nullptr;
         int pitch = 0;
