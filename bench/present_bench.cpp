@@ -1,6 +1,6 @@
 // Presenting: the frame widened from RGB565 to the window's 32-bit colour, ours beside SDL's
-// SDL_ConvertPixels; and, where an X display can be reached (DISPLAY is set), the whole
-// present into a real window at scale 1 on each path, with the old path (a renderer's
+// SDL_ConvertPixels; and, where an X display can be reached (DISPLAY is set), the present of
+// a whole new frame into a real window at scale 1 on each path, with the old path (a renderer's
 // texture, cleared and copied) in the same run; what the program pays in a window for a
 // tick of a scene; and the wait between two ticks, the window's against the old one. Window
 // benchmarks are timed on the wall clock and on the CPU time of the whole process (the X
@@ -71,9 +71,14 @@ struct Window {
 
 void PresentWindow(benchmark::State& state, PresentPath path) {
     Window window(path);
-    Surface frame = MenuFrame();
+    // Two frames that differ in every pixel, in turn: the window is sent only what changed,
+    // and here each present is a whole new frame.
+    Surface frames[2] = {MenuFrame(), MenuFrame()};
+    for (Pixel& p : frames[1].Pixels()) p ^= 0x0821;
+    int shown = 0;
     for (auto _ : state) {
-        window.display.Present(frame);  // takes frame's pixels, gives back the last ones
+        shown ^= 1;
+        window.display.Present(frames[shown]);
         SDL_PumpEvents();
     }
     state.SetLabel(window.display.OnGpu() ? "renderer" : "window pixels");
