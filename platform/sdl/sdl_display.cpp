@@ -144,6 +144,7 @@ bool SdlDisplay::MakeTexture(int width, int height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, width, height));
     filter_.reset();
+    textureStale_ = true;
     return texture_ != nullptr;
 }
 
@@ -172,19 +173,34 @@ void SdlDisplay::Present(Surface& surface) {
             return;
         }
     }
-    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height())
-        last_->Swap(surface);
-    else
+    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
+        TakeChanges(surface, *last_, changes_);
+    } else {
         last_ = surface;
+        changes_.assign(1, surface.Bounds());
+        textureStale_ = true;
+        windowHoldsFrame_ = false;
+    }
     if (!renderer_) {
-        DrawSoftware();
+        DrawSoftware(true);
         return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-    ExpandFrame(*last_, pixels, pitch);
-    SDL_UnlockTexture(texture_.get());
+    // One rectangle around the changes goes up: the texture keeps the rest.
+    Rect area = textureStale_ ? last_->Bounds() : Rect{};
+    for (const Rect& band : changes_) area = Around(area, band);
+    // A frame like the one shown last (the menu standing still) is not drawn again: the
+    // window shows it already, and each drawing through a renderer costs its card (or a
+    // software OpenGL's processor) the whole window.
+    if (area.Width() <= 0 && !pending_) return;
+    if (area.Width() > 0) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect locked{area.Left, area.Top, area.Width(), area.Height()};
+        if (SDL_LockTexture(texture_.get(), &locked, &pixels, &pitch) != 0) return;
+        ExpandArea(*last_, area, pixels, pitch);
+        SDL_UnlockTexture(texture_.get());
+        textureStale_ = false;
+    }
     if (PresentDue())
         DrawGpu();
     else
@@ -265,19 +281,45 @@ void SdlDisplay::DrawGpu() {
 
 // The frame widened into the window's pixels: straight in where it is shown at its own
 // size, else widened once and scaled from there. Answers false when the window has none.
-bool SdlDisplay::DrawSoftware() {
+bool SdlDisplay::DrawSoftware(bool changesOnly) {
     SDL_Surface* out = SDL_GetWindowSurface(window_.get());
     if (!out) return false;
+    const bool sameWindow =
+        out->pixels == drawnPixels_ && out->w == drawnWidth_ && out->h == drawnHeight_;
+    drawnPixels_ = out->pixels;
+    drawnWidth_ = out->w;
+    drawnHeight_ = out->h;
+    windowHoldsFrame_ = windowHoldsFrame_ && sameWindow;
     if (!last_) {
+        windowHoldsFrame_ = false;
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_.get());
         return true;
     }
     const Rect dest =
         LetterboxRect(out->w, out->h, frameWidth_, frameHeight_, options_.IntegerScale);
-    FillBars(out, dest);
     const bool direct =
         Xrgb(*out->format) && dest.Width() == frameWidth_ && dest.Height() == frameHeight_;
+    // Only what changed, where the window's pixels hold the frame before it and nothing
+    // over it: the rest of them, and of the X server's copy of the window, stay as they are.
+    if (changesOnly && direct && windowHoldsFrame_ && !overlay_) {
+        if (changes_.empty()) return true;
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+        updated_.clear();
+        for (const Rect& band : changes_) {
+            auto* origin = static_cast<std::uint8_t*>(out->pixels) +
+                           (dest.Top + band.Top) * out->pitch + (dest.Left + band.Left) * 4;
+            ExpandArea(*last_, band, origin, out->pitch);
+            updated_.push_back(
+                {dest.Left + band.Left, dest.Top + band.Top, band.Width(), band.Height()});
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        SDL_UpdateWindowSurfaceRects(window_.get(), updated_.data(),
+                                     static_cast<int>(updated_.size()));
+        return true;
+    }
+    FillBars(out, dest);
+    windowHoldsFrame_ = direct && !overlay_;
     if (direct) {
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
         auto* origin = static_cast<std::uint8_t*>(out->pixels) + dest.Top * out->pitch +
@@ -317,7 +359,7 @@ bool SdlDisplay::DrawSoftware() {
 void SdlDisplay::Redraw() {
     if (!window_) return;
     if (!renderer_) {
-        DrawSoftware();
+        DrawSoftware(false);
         return;
     }
     if (texture_ && last_) {
