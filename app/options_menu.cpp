@@ -43,7 +43,9 @@ const Shown* ShownOf(const OptionRow* row) {
 }
 
 // The names of a choice's values as the menu shows them; others as the file writes them.
-std::string ValueName(std::string_view name) {
+// "auto" is the language's own choice of the system's, the filter's of the picture's size.
+std::string ValueName(std::string_view key, std::string_view name) {
+    if (key == "language" && name == "auto") return "podle systému";
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
         {"auto", "podle velikosti"}, {"nearest", "ostré"}, {"linear", "hladké"},
         {"menu", "nová hra"},        {"quit", "konec"},    {"cs", "čeština"},
@@ -279,7 +281,7 @@ std::string OptionsMenu::Value(const Line& line) const {
             return std::to_string(v.Number);
         case OptionKind::Choice:
             for (const NamedValue& named : row.Values)
-                if (named.Number == v.Number) return ValueName(named.Name);
+                if (named.Number == v.Number) return ValueName(row.Key, named.Name);
             return {};
         default:
             return FileText(row, v);
