@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/language.h"
+
 namespace brizolan {
 
 namespace {
@@ -50,8 +52,9 @@ const char* ActionKey(Action action) {
 
 const char* ActionLabel(Action action) {
     static const char* const labels[kActionCount] = {
-        "Doleva", "Doprava",   "Nahoru",  "Dolů",  "Potvrdit", "Zpět",
-        "Tišeji", "Hlasitěji", "Ztlumit", "Pauza", "Snímek",   "Nastavení",
+        CzechText("Doleva"),   CzechText("Doprava"), CzechText("Nahoru"), CzechText("Dolů"),
+        CzechText("Potvrdit"), CzechText("Zpět"),    CzechText("Tišeji"), CzechText("Hlasitěji"),
+        CzechText("Ztlumit"),  CzechText("Pauza"),   CzechText("Snímek"), CzechText("Nastavení"),
     };
     return labels[int(action)];
 }

@@ -22,18 +22,18 @@ struct Shown {
     bool WindowLine = false;  // the window's: not on a page
 };
 constexpr Shown kShown[] = {
-    {"volume", "Hlasitost", 10},
-    {"mute", "Ztlumit zvuk"},
-    {"fullscreen", "Celá obrazovka", 1, false, true},
-    {"scale", "Velikost okna", 1, false, true},
-    {"filter", "Vyhlazení", 1, false, true},
-    {"speed", "Rychlost hry", 10, true},
-    {"assist_health", "Zdraví na startu", 1, true},
-    {"assist_gentle", "Mírné zásahy", 1, true},
-    {"assist_invincible", "Nesmrtelnost", 1, true},
-    {"assist_refill", "Zdraví v každém levelu", 1, true},
-    {"language", "Jazyk", 1, true},
-    {"after_game", "Po hře"},
+    {"volume", CzechText("Hlasitost"), 10},
+    {"mute", CzechText("Ztlumit zvuk")},
+    {"fullscreen", CzechText("Celá obrazovka"), 1, false, true},
+    {"scale", CzechText("Velikost okna"), 1, false, true},
+    {"filter", CzechText("Vyhlazení"), 1, false, true},
+    {"speed", CzechText("Rychlost hry"), 10, true},
+    {"assist_health", CzechText("Zdraví na startu"), 1, true},
+    {"assist_gentle", CzechText("Mírné zásahy"), 1, true},
+    {"assist_invincible", CzechText("Nesmrtelnost"), 1, true},
+    {"assist_refill", CzechText("Zdraví v každém levelu"), 1, true},
+    {"language", CzechText("Jazyk"), 1, true},
+    {"after_game", CzechText("Po hře")},
 };
 
 const Shown* ShownOf(const OptionRow* row) {
@@ -45,10 +45,14 @@ const Shown* ShownOf(const OptionRow* row) {
 // The names of a choice's values as the menu shows them; others as the file writes them.
 // "auto" is the language's own choice of the system's, the filter's of the picture's size.
 std::string ValueName(std::string_view key, std::string_view name) {
-    if (key == "language" && name == "auto") return "podle systému";
+    if (key == "language" && name == "auto") return CzechText("podle systému");
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"auto", "podle velikosti"}, {"nearest", "ostré"}, {"linear", "hladké"},
-        {"menu", "nová hra"},        {"quit", "konec"},    {"cs", "čeština"},
+        {"auto", CzechText("podle velikosti")},
+        {"nearest", CzechText("ostré")},
+        {"linear", CzechText("hladké")},
+        {"menu", CzechText("nová hra")},
+        {"quit", CzechText("konec")},
+        {"cs", "čeština"},
         {"en", "English"},
     };
     for (const auto& [file, shown] : kNames)
@@ -116,7 +120,7 @@ OptionsMenu::Change OptionsMenu::Key(std::uint16_t menuKey, std::optional<std::u
             cursor_ = (cursor_ + (menuKey == vk::Up ? count - 1 : 1)) % count;
             if (const Shown* s = ShownOf(page[static_cast<std::size_t>(cursor_)].Row);
                 s && s->NextGame)
-                note_ = "Platí od příští hry";
+                note_ = Say("Platí od příští hry");
             return {};
         case vk::Escape:
             if (!onKeys_) return {nullptr, false, true};
@@ -155,7 +159,7 @@ OptionsMenu::Change OptionsMenu::Key(std::uint16_t menuKey, std::optional<std::u
         case Line::Kind::Action:
             if (menuKey == vk::Return) {
                 waiting_ = true;
-                note_ = "Stiskni klávesu pro: " + std::string(ActionLabel(Action(line.Action)));
+                note_ = Say("Stiskni klávesu pro:") + " " + Say(ActionLabel(Action(line.Action)));
                 return {};
             }
             CycleKey(line.Action, direction);
@@ -195,7 +199,7 @@ OptionsMenu::Change OptionsMenu::Step(const Line& line, int direction) {
             return {};
     }
     row.Setting.Set(settings_, v);
-    if (const Shown* s = ShownOf(&row); s && s->NextGame) note_ = "Platí od příští hry";
+    if (const Shown* s = ShownOf(&row); s && s->NextGame) note_ = Say("Platí od příští hry");
     return {&row, false, false};
 }
 
@@ -206,7 +210,7 @@ OptionsMenu::Change OptionsMenu::Bind(int action, std::uint16_t key) {
         if (a == action) continue;
         const auto& keys = settings_.Keys[a];
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-            note_ = NameForVk(key) + " už má: " + ActionLabel(Action(a));
+            note_ = NameForVk(key) + " " + Say("už má:") + " " + Say(ActionLabel(Action(a)));
             return {};
         }
     }
@@ -250,14 +254,14 @@ void OptionsMenu::CycleKey(int action, int direction) {
 std::string OptionsMenu::Label(const Line& line) const {
     switch (line.What) {
         case Line::Kind::Setting:
-            if (const Shown* s = ShownOf(line.Row)) return std::string(s->Label);
+            if (const Shown* s = ShownOf(line.Row)) return Say(s->Label);
             return std::string(line.Row->Key);
         case Line::Kind::Keys:
-            return "Klávesy";
+            return Say("Klávesy");
         case Line::Kind::Action:
-            return ActionLabel(Action(line.Action));
+            return Say(ActionLabel(Action(line.Action)));
         case Line::Kind::Back:
-            return "Zpět";
+            return Say("Zpět");
     }
     return {};
 }
@@ -267,21 +271,21 @@ std::string OptionsMenu::Value(const Line& line) const {
         std::string names;
         for (std::uint16_t vk : settings_.Keys[line.Action])
             names += (names.empty() ? "" : ", ") + NameForVk(vk);
-        return names.empty() ? "žádná" : names;
+        return names.empty() ? Say("žádná") : names;
     }
     if (line.What != Line::Kind::Setting) return {};
     const OptionRow& row = *line.Row;
     const OptionValue v = row.Setting.Get(settings_);
     switch (row.Kind) {
         case OptionKind::Switch:
-            return v.Number ? "ano" : "ne";
+            return v.Number ? Say("ano") : Say("ne");
         case OptionKind::Number:
             if (row.Key == "volume" || row.Key == "speed") return std::to_string(v.Number) + " %";
             if (row.Key == "scale") return std::to_string(v.Number) + "x";
             return std::to_string(v.Number);
         case OptionKind::Choice:
             for (const NamedValue& named : row.Values)
-                if (named.Number == v.Number) return ValueName(row.Key, named.Name);
+                if (named.Number == v.Number) return Say(ValueName(row.Key, named.Name));
             return {};
         default:
             return FileText(row, v);
@@ -289,7 +293,7 @@ std::string OptionsMenu::Value(const Line& line) const {
 }
 
 std::vector<std::string> OptionsMenu::Lines() const {
-    std::vector<std::string> lines{onKeys_ ? "Klávesy" : "Nastavení"};
+    std::vector<std::string> lines{Say(onKeys_ ? "Klávesy" : "Nastavení")};
     const std::vector<Line> page = Page();
     for (std::size_t i = 0; i < page.size(); ++i) {
         std::string text = (static_cast<int>(i) == cursor_ ? "> " : "  ") + Label(page[i]);
@@ -310,7 +314,7 @@ Overlay OptionsMenu::Picture() const {
               std::max(0, (kSurfaceHeight - height) / 2),
               {}};
     Surface& s = o.Picture;
-    const std::string title = onKeys_ ? "Klávesy" : "Nastavení";
+    const std::string title = Say(onKeys_ ? "Klávesy" : "Nastavení");
     DrawOverlayText(s, (kPanelWidth - OverlayTextWidth(title)) / 2, kPadding, title);
     const int right = kPanelWidth - kPadding;
     const std::size_t valueChars = static_cast<std::size_t>(

@@ -9,6 +9,7 @@
 
 #include "app/option_table.h"
 #include "app/settings.h"
+#include "game/language.h"
 #include "platform/application.h"
 
 namespace brizolan {
@@ -25,6 +26,8 @@ class OptionsMenu {
     // (a page's window is the browser's).
     OptionsMenu(Settings& settings, bool windowLines);
 
+    // The language its lines are shown in; Czech until told.
+    void SetLanguage(Language language) { language_ = language; }
     // Opens on the first line of the main page.
     void Open();
     // A key press while the menu is open, as the menu reads it: Up, Down, Left, Right, Enter,
@@ -39,12 +42,17 @@ class OptionsMenu {
     std::vector<std::string> Lines() const;
 
   private:
+    // A Czech text of the menu in its language.
+    std::string Say(std::string_view czech) const {
+        return std::string(Translate(language_, czech));
+    }
     struct Line {
         enum class Kind { Setting, Keys, Action, Back } What;
         const OptionRow* Row = nullptr;
         int Action = 0;
     };
     std::vector<Line> Page() const;
+    Language language_ = Language::Czech;
     std::string Label(const Line& line) const;
     std::string Value(const Line& line) const;
     Change Step(const Line& line, int direction);

@@ -45,6 +45,7 @@ WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
       notices_(app, RunLanguage(plan.Opts)),
       menu_(player_, door.RemembersFullScreen) {
     player_.Keys = plan.Opts.Keys;
+    menu_.SetLanguage(RunLanguage(plan.Opts));
     // A script's focus is its own: the devices' focus is not asked.
     if (!scripted_) focused_ = app_.Input().HasFocus();
 }

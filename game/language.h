@@ -27,6 +27,12 @@ Language LanguageOfLocale(std::string_view locale);
 std::string_view Translate(Language language, std::string_view czech);
 std::string_view Translate(Language language, std::string_view czech, std::string_view context);
 
+// Marks a Czech text kept in a table, so that xgettext finds it for the catalogues; it is
+// translated (Translate) where it is shown.
+constexpr const char* CzechText(const char* text) {
+    return text;
+}
+
 // How a language's own pictures are named in Data.orv: the Czech name and this suffix
 // ("autori", "autori_en"). Czech has none, so its pictures keep the names they have always had.
 std::string_view PictureSuffix(Language language);

@@ -9,10 +9,11 @@ cd "$(dirname "$0")/.."
 out=${1:-po/brizolan.pot}
 xgettext --from-code=UTF-8 --language=C++ --keyword= \
   --keyword=Translate:2,2t --keyword=Translate:2,3c,3t \
-  --keyword=Text:2,2t --keyword=Text:2,3c,3t \
+  --keyword=Text:2,2t --keyword=Text:2,3c,3t --keyword=CzechText --keyword=Say \
   --package-name=brizolan --msgid-bugs-address= --sort-by-file --add-location=file \
   -o "$out.tmp" \
-  game/text_lines.cpp app/notices.h app/window_run.cpp tools/assets/screens.cpp 2>/dev/null
+  game/text_lines.cpp app/notices.h app/window_run.cpp app/options_menu.cpp app/bindings.cpp \
+  tools/assets/screens.cpp 2>/dev/null
 # The header xgettext would date each time: a fixed one keeps the template's bytes steady.
 {
   printf '%s\n' '# The Czech texts of Brizolan, the msgids of every catalogue. Made by po/update.sh.' \

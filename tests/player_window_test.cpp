@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/options_menu.h"
 #include "app/program.h"
 #include "app/session.h"
 #include "platform/headless/headless.h"
@@ -404,6 +405,26 @@ TEST(MissionParts, TheFurthestPartIsRememberedAndContinuedFrom) {
         // Escape on the story of part 3 ends the game; on that of part 1 it would not.
         EXPECT_LT(seen.EndUs, 10 * kSecond) << start;
     }
+}
+
+// The menu speaks the run's language: every line, value and note in English there.
+TEST(OptionsMenuText, TheMenuInEnglish) {
+    Settings settings;
+    OptionsMenu menu(settings, true);
+    menu.SetLanguage(Language::English);
+    menu.Open();
+    const std::vector<std::string> lines = menu.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Options");
+    EXPECT_EQ(lines[1], "> Volume: 100 %");
+    EXPECT_EQ(lines[2], "  Mute: no");
+    // Every line in the letters English has: none of Czech's own is left untranslated.
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Keys"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Back"), lines.end());
 }
 
 }  // namespace
