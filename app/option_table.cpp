@@ -74,6 +74,7 @@ constexpr NamedValue kOnOff[] = {{"on", 1}, {"off", 0}};
 constexpr NamedValue kRenderers[] = {{"auto", static_cast<long long>(PresentPath::Auto)},
                                      {"gpu", static_cast<long long>(PresentPath::Gpu)},
                                      {"software", static_cast<long long>(PresentPath::Software)}};
+constexpr NamedValue kStartHealths[] = {{"3", 3}, {"5", 5}, {"9", 9}};
 constexpr NamedValue kAfterGame[] = {{"menu", static_cast<long long>(AfterGame::Menu)},
                                      {"quit", static_cast<long long>(AfterGame::Quit)}};
 
@@ -194,16 +195,6 @@ constexpr OptionRow kRows[] = {
      .WrittenBack = true,
      .Option = Of<&Options::Mute>(),
      .Setting = Of<&Settings::Mute>()},
-    {.Flag = "--speed",
-     .Key = "speed",
-     .Kind = Number,
-     .Low = kMinSpeed,
-     .High = kMaxSpeed,
-     .Word = "PERCENT",
-     .Help = "the game's speed: fewer ticks a second",
-     .Section = Running,
-     .Option = Of<&Options::Speed>(),
-     .Setting = Of<&Settings::Speed>()},
     {.Flag = "--part",
      .Kind = Number,
      .Low = 1,
@@ -232,6 +223,50 @@ constexpr OptionRow kRows[] = {
      .Help = "print the key names the settings take",
      .Section = Running,
      .Option = Of<&Options::ListKeys>()},
+
+    // The assists, all off by default, each on its own.
+    {.Flag = "--speed",
+     .Key = "speed",
+     .Kind = Number,
+     .Low = kMinSpeed,
+     .High = kMaxSpeed,
+     .Word = "PERCENT",
+     .Help = "the game's speed: fewer ticks a second",
+     .Section = Assists,
+     .Option = Of<&Options::Speed>(),
+     .Setting = Of<&Settings::Speed>(),
+     .ScriptWord = "speed"},
+    {.Flag = "--assist-health",
+     .Key = "assist_health",
+     .Kind = Choice,
+     .Values = kStartHealths,
+     .Word = "N",
+     .Help = "the health a game starts with, one icon a point (3 as the game has it)",
+     .Section = Assists,
+     .Option = Of<&Options::AssistHealth>(),
+     .Setting = Of<&Settings::AssistHealth>(),
+     .ScriptWord = "health"},
+    {.Flag = "--assist-gentle",
+     .Key = "assist_gentle",
+     .Help = "gentle hits: a hit costs at most one health point",
+     .Section = Assists,
+     .Option = Of<&Options::AssistGentle>(),
+     .Setting = Of<&Settings::AssistGentle>(),
+     .ScriptWord = "gentle"},
+    {.Flag = "--assist-invincible",
+     .Key = "assist_invincible",
+     .Help = "invincible: hits show, sound and break as ever but cost no health",
+     .Section = Assists,
+     .Option = Of<&Options::AssistInvincible>(),
+     .Setting = Of<&Settings::AssistInvincible>(),
+     .ScriptWord = "invincible"},
+    {.Flag = "--assist-refill",
+     .Key = "assist_refill",
+     .Help = "the health back to its start value at each level of the mission",
+     .Section = Assists,
+     .Option = Of<&Options::AssistRefill>(),
+     .Setting = Of<&Settings::AssistRefill>(),
+     .ScriptWord = "refill"},
 
     // Deterministic runs.
     {.Flag = "--headless",
@@ -349,6 +384,12 @@ const OptionRow* FindOption(std::string_view flag) {
 const OptionRow* FindSetting(std::string_view key) {
     for (const OptionRow& row : kRows)
         if (!key.empty() && row.Key == key) return &row;
+    return nullptr;
+}
+
+const OptionRow* FindAssist(std::string_view word) {
+    for (const OptionRow& row : kRows)
+        if (!word.empty() && row.ScriptWord == word) return &row;
     return nullptr;
 }
 

@@ -23,7 +23,7 @@ enum class OptionKind {
 };
 
 // Where the help lists an option; a row of the file alone is listed with the settings.
-enum class HelpSection { Display, Running, Deterministic, About, Settings };
+enum class HelpSection { Display, Running, Assists, Deterministic, About, Settings };
 
 // A value as the table hands it to a field: a switch as 0 or 1, a choice as its number.
 struct OptionValue {
@@ -61,6 +61,10 @@ struct OptionRow {
     Field<Options> Option{};
     Field<Settings> Setting{};
     Action KeysOf = Action::Left;  // the action a key list binds
+    // An assist's word in a script's assist command ("health" in "assist health 9"). A run
+    // that plays a script takes the assists from the script and the command line alone, never
+    // from the settings file, so that a recording plays the same game wherever it is played.
+    std::string_view ScriptWord{};
 };
 
 std::span<const OptionRow> OptionTable();
@@ -68,6 +72,8 @@ std::span<const OptionRow> OptionTable();
 // row has it.
 const OptionRow* FindOption(std::string_view flag);
 const OptionRow* FindSetting(std::string_view key);
+// The row of an assist by its word in a script; none when no row has it.
+const OptionRow* FindAssist(std::string_view word);
 
 // Where a value comes from: the file ignores case and takes its "auto" values.
 enum class ValueFrom { CommandLine, File };

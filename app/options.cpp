@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/option_table.h"
+#include "app/script.h"
 #include "platform/key_names.h"
 
 namespace brizolan {
@@ -26,9 +27,12 @@ bool Decided(const Options& o, const OptionRow& row) {
 }  // namespace
 
 void ApplySettings(Options& o, const Settings& s) {
-    for (const OptionRow& row : OptionTable())
+    for (const OptionRow& row : OptionTable()) {
+        // A script carries its assists: the player's file has no say in its game.
+        if (!row.ScriptWord.empty() && !o.Script.empty()) continue;
         if (row.Option.Set && row.Setting.Get && !Decided(o, row))
             row.Option.Set(o, row.Setting.Get(s));
+    }
     if (o.Continue) o.Part = s.ReachedPart;
     o.Keys = s.Keys;
 }
@@ -43,6 +47,19 @@ Settings RunSettings(const Options& o, Settings s) {
 int PacedTickRate(const Options& o) {
     // A slow rate stays paced: 0 would mean as fast as possible.
     return o.TickRate > 0 ? std::max(1, o.TickRate * o.Speed / 100) : 0;
+}
+
+Assists GameAssists(const Options& o) {
+    return {.StartHealth = o.AssistHealth,
+            .Gentle = o.AssistGentle,
+            .Invincible = o.AssistInvincible,
+            .Refill = o.AssistRefill,
+            .Speed = o.Speed};
+}
+
+void TakeScriptAssist(Options& o, const ScriptCommand& c) {
+    const OptionRow* row = FindAssist(c.Assist);
+    if (row && !Given(o, row->Flag)) row->Option.Set(o, {c.Value, {}});
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -216,6 +233,7 @@ menus; A or Start is Enter, B or Back is Escape.
     const std::pair<const char*, HelpSection> sections[] = {
         {"Display", HelpSection::Display},
         {"Running", HelpSection::Running},
+        {"Assists (all off by default; a run with one says so)", HelpSection::Assists},
         {"Deterministic runs", HelpSection::Deterministic}};
     for (const auto& [title, section] : sections) {
         out += std::string("\n") + title + ":\n";
@@ -225,6 +243,9 @@ menus; A or Start is Enter, B or Back is Escape.
 Script commands, one a line ('#' starts a comment):
   seed N               as --seed (before any other command)
   part N               as --part (before any other command but seed)
+  assist NAME [VALUE]  an assist of the run, before the commands that play: health N,
+                       gentle, invincible, refill or speed PERCENT, as the options
+                       --assist-health and so on; the command line goes over it
   tick N [lag MS] [hold Up,Down,Left,Right]
                        N ticks, with LagCount MS and those input states held
   key NAME             a key press: Enter Escape Up Down Left Right Space, a letter,

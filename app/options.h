@@ -13,6 +13,8 @@
 
 namespace brizolan {
 
+struct ScriptCommand;
+
 struct Options {
     std::optional<std::uint32_t> Seed;
     bool Headless = false;
@@ -30,7 +32,10 @@ struct Options {
     bool NoSettings = false;   // read and write no settings file (implied by --headless)
     int Volume = 100;          // percent of the mixer's output
     bool Mute = false;
-    int Speed = 100;        // percent of the tick rate
+    int Speed = 100;  // percent of the tick rate
+    // The assists, each opt-in (game/assists.h); a script's assist commands set them too.
+    int AssistHealth = kStartHealth;
+    bool AssistGentle = false, AssistInvincible = false, AssistRefill = false;
     int Part = 0;           // 1 to 5: the mission starts at that part's story picture; 0: the menu
     bool Continue = false;  // start at the furthest part the settings remember
     KeyBindings Keys = DefaultBindings();
@@ -50,6 +55,11 @@ void ApplySettings(Options& o, const Settings& s);
 Settings RunSettings(const Options& o, Settings s);
 // The tick rate with the game speed applied.
 int PacedTickRate(const Options& o);
+// The assists the game is handed, the speed among them.
+Assists GameAssists(const Options& o);
+// A script's assist command ("assist health 9"): sets its option, unless the command line
+// gives it.
+void TakeScriptAssist(Options& o, const ScriptCommand& command);
 std::string HelpText();
 
 struct UsageError : std::runtime_error {

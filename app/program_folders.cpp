@@ -6,19 +6,15 @@ namespace brizolan {
 
 namespace {
 
-#ifdef BRIZOLAN_DATA_FROM_PROGRAM
+#ifdef BRIZOLAN_INSTALLED_MARKER
+constexpr const char* kInstalledMarker = BRIZOLAN_INSTALLED_MARKER;
 constexpr const char* kDataFromProgram = BRIZOLAN_DATA_FROM_PROGRAM;
 constexpr const char* kModulesFromProgram = BRIZOLAN_MODULES_FROM_PROGRAM;
 #else
+constexpr const char* kInstalledMarker = nullptr;  // a build that installs nothing
 constexpr const char* kDataFromProgram = nullptr;
 constexpr const char* kModulesFromProgram = nullptr;
 #endif
-
-std::optional<std::filesystem::path> Installed(const std::filesystem::path& programDir,
-                                               const char* fromProgram) {
-    if (!fromProgram) return std::nullopt;
-    return (programDir / fromProgram).lexically_normal();
-}
 
 }  // namespace
 
@@ -28,12 +24,12 @@ std::optional<std::filesystem::path> ProgramDir() {
     return PathFromUtf8(folder);
 }
 
-std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::path& programDir) {
-    return Installed(programDir, kDataFromProgram);
-}
-
-std::optional<std::filesystem::path> InstalledModuleDir(const std::filesystem::path& programDir) {
-    return Installed(programDir, kModulesFromProgram);
+OwnFolders FoldersOf(const std::filesystem::path& programDir) {
+    std::error_code ec;
+    if (kInstalledMarker && std::filesystem::is_regular_file(programDir / kInstalledMarker, ec))
+        return {(programDir / kDataFromProgram).lexically_normal(),
+                (programDir / kModulesFromProgram).lexically_normal()};
+    return {programDir / "data", programDir};
 }
 
 }  // namespace brizolan

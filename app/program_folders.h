@@ -9,10 +9,15 @@ namespace brizolan {
 // The folder the program file is in; none where it cannot be named.
 std::optional<std::filesystem::path> ProgramDir();
 
-// The installed data folder (share/brizolan) and module folder (lib/games/brizolan), named
-// from the program's bin folder so that any prefix works; none where the program was not
-// built for installing.
-std::optional<std::filesystem::path> InstalledDataDir(const std::filesystem::path& programDir);
-std::optional<std::filesystem::path> InstalledModuleDir(const std::filesystem::path& programDir);
+// The program's own folders for its data files and its window's module. An installed
+// program (the install step leaves a marker beside it) has only its install's: share/brizolan
+// and lib/games/brizolan, named from its bin folder so that any prefix works, also a tree
+// staged with DESTDIR and moved. Any other program, a build's or one copied alone, has only
+// its own folder: data/ and the module beside it. So nothing planted around a build tree
+// (/tmp/lib/games/brizolan for a build in /tmp/build) is ever looked at.
+struct OwnFolders {
+    std::filesystem::path Data, Modules;
+};
+OwnFolders FoldersOf(const std::filesystem::path& programDir);
 
 }  // namespace brizolan

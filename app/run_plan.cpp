@@ -65,9 +65,9 @@ std::string Absolute(const std::string& path) {
 
 // The folder the data files are opened in: the one asked for, else the working directory
 // when it has a "Data.orv" (the game's own place for them, so that a folder of one's own
-// files always wins), else the installed data folder when that has one, else data/ beside
-// the program, where the build puts them (so that build/brizolan runs as built). With none
-// of them the working directory stays, and the data file's error names the missing file
+// files always wins), else the program's own data folder when that has one: the install's
+// for an installed program, data/ beside it for a build (program_folders.h). With none of
+// them the working directory stays, and the data file's error names the missing file
 // there.
 std::optional<fs::path> DataFolder(const Options& o) {
     if (!o.DataDir.empty()) return PathFromUtf8(o.DataDir);
@@ -75,8 +75,8 @@ std::optional<fs::path> DataFolder(const Options& o) {
     if (fs::exists("Data.orv", ec)) return std::nullopt;
     const auto programDir = ProgramDir();
     if (!programDir) return std::nullopt;
-    for (const auto& folder : {InstalledDataDir(*programDir), std::optional(*programDir / "data")})
-        if (folder && fs::exists(*folder / "Data.orv", ec)) return folder;
+    const fs::path own = FoldersOf(*programDir).Data;
+    if (fs::exists(own / "Data.orv", ec)) return own;
     return std::nullopt;
 }
 
@@ -203,6 +203,7 @@ std::vector<std::string> PreReadScript(Options& o, std::string_view script) {
     for (ScriptCommand c; reader.Next(c);) {
         if (c.Type == ScriptCommand::Kind::Seed && !o.Seed) o.Seed = c.Seed;
         if (c.Type == ScriptCommand::Kind::Part && !o.Part && !o.Continue) o.Part = c.Part;
+        if (c.Type == ScriptCommand::Kind::Assist) TakeScriptAssist(o, c);
         if (c.Type == ScriptCommand::Kind::Shot) {
             if (o.Shots.empty())
                 throw ScriptError("line " + std::to_string(c.Line) +

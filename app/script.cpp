@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/option_table.h"
+
 namespace brizolan {
 
 namespace {
@@ -134,6 +136,30 @@ bool ScriptReader::Next(ScriptCommand& c) {
             if (started_) throw fail("part must come before the other commands");
             c.Type = ScriptCommand::Kind::Part;
             c.Part = *part;
+        } else if (verb == "assist") {
+            const OptionRow* row = words.size() >= 2 ? FindAssist(words[1]) : nullptr;
+            if (!row)
+                throw fail("assist takes health N, gentle, invincible, refill or speed PERCENT");
+            const std::string name(words[1]);
+            const bool takesValue = row->Kind != OptionKind::Switch;
+            if (words.size() != (takesValue ? 3u : 2u))
+                throw fail(takesValue
+                               ? "assist " + name + " takes " + Wanted(*row, ValueFrom::CommandLine)
+                               : "assist " + name + " takes no value");
+            std::optional<OptionValue> value = OptionValue{1, {}};
+            if (takesValue) value = ReadValue(*row, words[2], ValueFrom::CommandLine);
+            if (!value)
+                throw fail("assist " + name + " takes " + Wanted(*row, ValueFrom::CommandLine) +
+                           ", not " + shown(words[2]));
+            for (const auto& [given, first] : assistLines_)
+                if (given == name)
+                    throw fail("a second assist " + name + " (the first is on line " +
+                               std::to_string(first) + ")");
+            if (playing_) throw fail("assist must come before the commands that play");
+            assistLines_.emplace_back(name, lineNumber_);
+            c.Type = ScriptCommand::Kind::Assist;
+            c.Assist = name;
+            c.Value = value->Number;
         } else if (verb == "tick") {
             auto count = words.size() >= 2 ? Number<long long>(words[1]) : std::nullopt;
             if (!count || *count < 1) throw fail("tick takes a count of at least 1");
@@ -194,6 +220,9 @@ bool ScriptReader::Next(ScriptCommand& c) {
             throw fail("unknown command " + shown(verb));
         }
         if (c.Type != ScriptCommand::Kind::Seed) started_ = true;
+        if (c.Type != ScriptCommand::Kind::Seed && c.Type != ScriptCommand::Kind::Part &&
+            c.Type != ScriptCommand::Kind::Assist)
+            playing_ = true;
         return true;
     }
     return false;
@@ -215,6 +244,12 @@ std::string FormatCommand(const ScriptCommand& c) {
         case ScriptCommand::Kind::Part:
             out << "part " << c.Part;
             break;
+        case ScriptCommand::Kind::Assist: {
+            out << "assist " << c.Assist;
+            const OptionRow* row = FindAssist(c.Assist);
+            if (row && row->Kind != OptionKind::Switch) out << " " << FileText(*row, {c.Value, {}});
+            break;
+        }
         case ScriptCommand::Kind::Tick: {
             out << "tick " << c.Count;
             if (c.Lag) out << " lag " << *c.Lag;

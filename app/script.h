@@ -3,6 +3,9 @@
 //
 //   seed 1234                 seed the random generator with 1234
 //   part 3                    start the mission at the story picture of part 3 (as --part)
+//   assist health 9           an assist of the run (as --assist-health 9): health N, gentle,
+//                             invincible, refill, speed PERCENT; after seed and part, before
+//                             the commands that play
 //   tick 200                  200 ticks, nothing held
 //   tick 5 hold Left,Up       5 ticks with those input states held at each poll
 //   tick 1 lag 100            one tick with LagCount 100
@@ -16,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -23,7 +27,7 @@
 namespace brizolan {
 
 struct ScriptCommand {
-    enum class Kind { Seed, Part, Tick, Key, Focus, Shot };
+    enum class Kind { Seed, Part, Assist, Tick, Key, Focus, Shot };
     Kind Type = Kind::Tick;
     int Line = 0;
     std::uint32_t Seed = 0;
@@ -34,10 +38,13 @@ struct ScriptCommand {
     std::uint16_t Key = 0;
     bool Focused = true;
     std::string File;
+    std::string Assist;   // the assist's word: "health"
+    long long Value = 0;  // its value as the option table gives it; 1 for a switch
     // Equal commands, whatever their lines.
     bool SameAs(const ScriptCommand& o) const {
-        return Type == o.Type && Seed == o.Seed && Count == o.Count && Lag == o.Lag &&
-               Hold == o.Hold && Key == o.Key && Focused == o.Focused && File == o.File;
+        return Type == o.Type && Seed == o.Seed && Part == o.Part && Count == o.Count &&
+               Lag == o.Lag && Hold == o.Hold && Key == o.Key && Focused == o.Focused &&
+               File == o.File && Assist == o.Assist && Value == o.Value;
     }
 };
 
@@ -56,8 +63,10 @@ class ScriptReader {
   private:
     std::string_view text_;
     int lineNumber_ = 0;
-    int seedLine_ = 0;  // the line of the seed, once read
-    bool started_ = false;
+    int seedLine_ = 0;      // the line of the seed, once read
+    bool started_ = false;  // a command other than the seed has come
+    bool playing_ = false;  // a command that plays (tick, key, focus, shot) has come
+    std::vector<std::pair<std::string, int>> assistLines_;  // each assist given, by its line
 };
 
 // The whole script as commands; throws ScriptError as ScriptReader does.

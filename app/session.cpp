@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/option_table.h"
 #include "app/signals.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -26,6 +27,8 @@ Session::Session(TFormek& formek, const Options& options, bool shots)
 
 bool Session::Start(const std::function<void(const std::string&)>& showError, int part) {
     try {
+        formek_.Game.Assist = GameAssists(options_);
+        trace_.SetAssists(formek_.Game.Assist);
         formek_.FormCreate();
         if (part > 0) formek_.StartAtPart(part);
         formek_.DXDraw.Initialize();
@@ -43,6 +46,17 @@ bool Session::Start(const std::function<void(const std::string&)>& showError, in
                 start.Type = ScriptCommand::Kind::Part;
                 start.Part = part;
                 WriteRecorded(start);
+            }
+            // Each assist that is on, so that the recording plays the same game anywhere.
+            for (const OptionRow& row : OptionTable()) {
+                if (row.ScriptWord.empty()) continue;
+                const long long value = row.Option.Get(options_).Number;
+                if (value == row.Option.Get(Options{}).Number) continue;
+                ScriptCommand assist;
+                assist.Type = ScriptCommand::Kind::Assist;
+                assist.Assist = std::string(row.ScriptWord);
+                assist.Value = value;
+                WriteRecorded(assist);
             }
         }
     } catch (const std::exception& e) {
@@ -262,6 +276,7 @@ std::optional<int> ScriptPlayer::NextTick() {
         switch (c.Type) {
             case ScriptCommand::Kind::Seed:
             case ScriptCommand::Kind::Part:
+            case ScriptCommand::Kind::Assist:
                 break;  // taken before the start
             case ScriptCommand::Kind::Tick:
                 input_.Held.clear();

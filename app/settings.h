@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "game/assists.h"
 #include "platform/display_options.h"
 
 namespace brizolan {
@@ -27,7 +28,10 @@ struct Settings {
     int DeadZone = TDXInput::kDeadZone;  // percent of a stick's way to its end
     AfterGame After = AfterGame::Menu;   // after a crash or the last ending, in a window
     int Speed = 100;                     // percent of the tick rate
-    int ReachedPart = 1;                 // the furthest part of the mission reached
+    // The assists (game/assists.h), all off by default.
+    int AssistHealth = kStartHealth;
+    bool AssistGentle = false, AssistInvincible = false, AssistRefill = false;
+    int ReachedPart = 1;  // the furthest part of the mission reached
 };
 
 inline constexpr int kMinSpeed = 50, kMaxSpeed = 100;

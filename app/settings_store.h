@@ -1,6 +1,7 @@
 #pragma once
 // Where the player's settings are kept between runs (a file natively, the browser's storage
 // in a page), and how a run reads them at its start and writes back what the player changed.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -89,17 +89,27 @@ std::string SoundsJson(const SoundCalls& sounds) {
 
 }  // namespace
 
+void TraceWriter::SetAssists(const Assists& a) {
+    auto flag = [](bool on) { return on ? "true" : "false"; };
+    std::ostringstream o;
+    if (a.Any())
+        o << ",\"assists\":{\"health\":" << a.StartHealth << ",\"gentle\":" << flag(a.Gentle)
+          << ",\"invincible\":" << flag(a.Invincible) << ",\"refill\":" << flag(a.Refill)
+          << ",\"speed\":" << a.Speed << '}';
+    assists_ = o.str();
+}
+
 void TraceWriter::Tick(long long tick, int lag, bool drawn, const TFormek& f,
                        const SoundCalls& sounds) {
     out_ << "{\"event\":\"tick\",\"tick\":" << tick << ",\"lag\":" << lag
          << ",\"drawn\":" << (drawn ? "true" : "false") << ',' << StateJson(f.Game.State) << ','
-         << SpritesJson(f.DXSpriteEngine) << ',' << SoundsJson(sounds) << "}\n";
+         << SpritesJson(f.DXSpriteEngine) << ',' << SoundsJson(sounds) << assists_ << "}\n";
 }
 
 void TraceWriter::Key(long long tick, std::uint16_t key, const TFormek& f,
                       const SoundCalls& sounds) {
     out_ << "{\"event\":\"key\",\"tick\":" << tick << ",\"key\":" << key << ','
-         << StateJson(f.Game.State) << ',' << SoundsJson(sounds) << "}\n";
+         << StateJson(f.Game.State) << ',' << SoundsJson(sounds) << assists_ << "}\n";
 }
 
 void TraceWriter::End(long long ticks, bool closed) {

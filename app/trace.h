@@ -18,9 +18,13 @@ class TraceWriter {
     void Tick(long long tick, int lag, bool drawn, const TFormek& formek, const SoundCalls& sounds);
     void Key(long long tick, std::uint16_t key, const TFormek& formek, const SoundCalls& sounds);
     void End(long long ticks, bool closed);
+    // The run's assists, named in every tick and key line after this when any is on
+    // ("assists":{...}); with none the lines stay as they always were.
+    void SetAssists(const Assists& assists);
 
   private:
     std::ostream& out_;
+    std::string assists_;  // ",\"assists\":{...}", or empty
 };
 
 // The game state as the members of a JSON object (no braces), for traces and tests.

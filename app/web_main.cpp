@@ -41,9 +41,10 @@ std::unique_ptr<SettingsStore> PageSettingsPlace(const Options& o) {
     return std::make_unique<StorageStore>();
 }
 
-// The page has no folder for screenshots, and its full screen is the browser's, not a
-// setting.
-constexpr DoorTraits kPage{.Screenshots = false, .RemembersFullScreen = false};
+// The page has no folder for screenshots, its full screen is the browser's, not a setting,
+// and it records every game the player plays (index.html passes --record).
+constexpr DoorTraits kPage{
+    .Screenshots = false, .RemembersFullScreen = false, .RecordsEachGame = true};
 
 struct Door {
     std::vector<std::string> args;
@@ -110,6 +111,7 @@ void brizolan_restart();
 double brizolan_ticks();
 const char* brizolan_tick_times();
 void brizolan_save_settings();
+int brizolan_flying();
 const char* brizolan_state();
 }
 
@@ -132,6 +134,11 @@ extern "C" const char* brizolan_tick_times() {
 // For the page: writes the settings back when it is hidden or closed.
 extern "C" void brizolan_save_settings() {
     if (brizolan::door.run) brizolan::door.run->SaveSettings();
+}
+// For the page: whether the plane is in flight (the screen is kept awake then).
+extern "C" int brizolan_flying() {
+    const brizolan::GameState* state = brizolan::door.run ? brizolan::door.run->State() : nullptr;
+    return state && state->Screen == brizolan::ScreenPlaying ? 1 : 0;
 }
 extern "C" const char* brizolan_state() {
     static std::string json;

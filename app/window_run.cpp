@@ -43,7 +43,7 @@ WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
       scripted_(!plan.Opts.Script.empty()),
       keyMap_(plan.Opts.Keys),
       playAgain_(!scripted_ && o_.After == AfterGame::Menu && o_.Trace.empty() &&
-                 o_.Record.empty() && !o_.MaxTicks),
+                 (o_.Record.empty() || door.RecordsEachGame) && !o_.MaxTicks),
       notices_(app),
       volume_(plan.Opts.Volume),
       mute_(plan.Opts.Mute) {

@@ -23,6 +23,9 @@ namespace brizolan {
 struct DoorTraits {
     bool Screenshots = true;          // the screenshot key keeps a picture in the player's folder
     bool RemembersFullScreen = true;  // full screen or window is a setting kept for next time
+    // A recording holds one game, and playing again starts the next one's over it (the
+    // page records every game); else a run with a recording ends with its first game.
+    bool RecordsEachGame = false;
 };
 
 class WindowRun {

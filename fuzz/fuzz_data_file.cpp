@@ -45,7 +45,7 @@ bool Load(List& list, const std::string& path) {
         list.LoadDataFile(path);
         return true;
     } catch (const GameError& e) {
-        if (std::string(e.what()) != kInvalidStreamFormat) std::abort();
+        if (std::string(e.what()) != InvalidStreamIn(path)) std::abort();
         return false;
     }
 }

@@ -13,7 +13,6 @@ namespace brizolan {
 
 namespace {
 // The start-up.
-constexpr int kStartHealth = 3;
 constexpr int kCloudStartRange = 700;                      // a cloud starts at Random(700) across
 constexpr int kCloud1StartY = -300, kCloud2StartY = -400;  // and this far above the screen
 constexpr int kGroundZ = -3, kBackgroundZ = 6, kTreeZ = 2, kDuckZ = 5, kPlaneZ = 4;
@@ -61,7 +60,7 @@ void TFormek::FormCreate() {
     SetMainMenuFirst(Game);
     s.Screen = ScreenMainMenu;
     s.Level = 1;
-    s.Health = kStartHealth;
+    s.Health = Game.Assist.StartHealth;
     s.LevelCleared = false;
     s.ShowAuthors = false;
     s.GameMode = ModeNone;
@@ -131,7 +130,7 @@ void TFormek::StartAtPart(int part) {
     SetBlank(Game);
     s.GameMode = ModeMission;
     s.MenuCursor = 0;
-    s.Health = kStartHealth;
+    s.Health = Game.Assist.StartHealth;
     if (part <= 1) {
         // As "Smrtonosná mise" leaves it: the story of part 1, the intro still to come.
         s.Screen = ScreenStory;
@@ -192,10 +191,14 @@ void TFormek::DrawFrame() {
             Game.FindPicture(Game.Drawn.VrtuleMenu)
                 .DrawPattern(target, kHealthIconStep * j + kHealthIconX, kHealthIconY, 0);
 
+    // A run with assists says so where it ends.
+    if (s.Screen == ScreenCrashed || s.Screen == ScreenEnding1 || s.Screen == ScreenEnding2)
+        DrawAssistNote(Game, target);
+
     // The smoke cycle goes on in every drawn tick; it shows only beside the damaged plane.
     s.SmokeFrame = static_cast<std::uint8_t>(s.SmokeFrame + 1);
     if (s.SmokeFrame == Game.FindPicture(Game.Drawn.Kour).PatternTotal()) s.SmokeFrame = 0;
-    if ((s.Health == 1 || s.Health == 2) && s.Screen == ScreenPlaying)
+    if (s.Health > 0 && Damaged(s.Health, Game.Assist) && s.Screen == ScreenPlaying)
         Game.FindPicture(Game.Drawn.Kour)
             .DrawPattern(target, Trunc(static_cast<double>(s.PlaneX)) + kSmokeX,
                          Trunc(static_cast<double>(s.PlaneY)) + kSmokeY, s.SmokeFrame);

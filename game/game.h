@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "game/assists.h"
 #include "game/game_state.h"
 #include "game/random.h"
 #include "platform/display.h"
@@ -31,6 +32,8 @@ struct GameContext {
     TDXSpriteEngine& DXSpriteEngine;
     brizolan::RandomGenerator Random;  // Random(n): 0 to n - 1
     int ClientWidth = 150;             // the window's width; it has no border
+    // The assists of this game, as the program hands them over before the creation handler.
+    brizolan::Assists Assist;
     // Closes the game window, which ends the program.
     std::function<void()> Close;
     // The pictures an obstacle asks for by name, several times each in every tick.

@@ -4,8 +4,8 @@
 
 namespace brizolan {
 
-const char* EngineSound(const GameState& s) {
-    return s.Health == 3 ? "motor" : "motor_ponarazu";
+const char* EngineSound(const GameState& s, const Assists& assists) {
+    return Damaged(s.Health, assists) ? "motor_ponarazu" : "motor";
 }
 
 namespace {
@@ -88,7 +88,9 @@ void Enter(GameContext& game) {
         s.LevelPhase = PhaseFlying;
         s.SpawnCount = 0;
         s.MenuCursor = 0;
-        game.PlaySound(EngineSound(s));
+        // A part of the mission begins (no other game has this screen).
+        if (game.Assist.Refill) s.Health = game.Assist.StartHealth;
+        game.PlaySound(EngineSound(s, game.Assist));
     }
     if (s.Screen == ScreenPlayers) {
         if (s.MenuCursor == 1) {  // "Jeden hráč"
@@ -128,7 +130,7 @@ void Enter(GameContext& game) {
             SetBlank(game);
             s.Screen = ScreenPlaying;
             s.MenuCursor = 0;
-            game.PlaySound(EngineSound(s));
+            game.PlaySound(EngineSound(s, game.Assist));
         }
         if (s.MenuCursor == 2) game.Close();  // "Ano"
     }

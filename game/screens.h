@@ -11,7 +11,8 @@ namespace brizolan {
 // changed.
 void FormKeyDown(GameContext& game, std::uint16_t key);
 
-// "motor" at full health, else "motor_ponarazu", the engine of the damaged plane.
-const char* EngineSound(const GameState& state);
+// "motor" at full health, else "motor_ponarazu", the engine of the damaged plane: below
+// the health the game started with (assists.h).
+const char* EngineSound(const GameState& state, const Assists& assists);
 
 }  // namespace brizolan

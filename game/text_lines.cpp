@@ -12,6 +12,9 @@ constexpr int kLineRows[3] = {50, 100, 150};
 constexpr int kCell = 20;         // the font's advance; the first character stands one cell in
 constexpr int kRestingEdge = 50;  // lines slide until they reach this margin
 constexpr int kSlide = 4;         // pixels per drawn frame
+// The note of an assisted run: the font at half its size in the top left corner, each glyph
+// stretched to 10 x 15 and set 9 apart, so that some 85 characters fit across.
+constexpr int kNoteX = 8, kNoteY = 8, kNoteWidth = 10, kNoteHeight = 15, kNoteAdvance = 9;
 
 struct Texts {
     Bytes novaHra = ToCp1250("Nová Hra"), autori = ToCp1250("Autoři"), konec = ToCp1250("Konec");
@@ -26,6 +29,10 @@ struct Texts {
         ToCp1250("Zklamal jsi!"), ToCp1250("Severní základna lehne popelem!"),
         ToCp1250("Už není šance na záchranu!"), ToCp1250("Nebyl jsi dost dobrý!"),
         ToCp1250("Všechna snaha byla marná!")};
+    // The note of an assisted run, in words the font has (no colon, comma or percent).
+    Bytes assisted = ToCp1250("Asistence"), health = ToCp1250("zdraví "),
+          gentle = ToCp1250("mírné nárazy"), invincible = ToCp1250("nezranitelnost"),
+          refill = ToCp1250("obnova zdraví"), speed = ToCp1250("rychlost ");
 };
 
 const Texts& T() {
@@ -111,6 +118,27 @@ void DrawTextLines(GameContext& game, DrawTarget target) {
     else if (s.MenuCursor >= 1 && s.MenuCursor <= 3)
         game.FindPicture(game.Drawn.VrtuleMenu)
             .DrawPattern(target, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1], 0);
+}
+
+Bytes AssistNote(const Assists& a) {
+    Bytes parts;
+    auto add = [&](const Bytes& part) { parts += (parts.empty() ? "" : " / ") + part; };
+    if (a.StartHealth != kStartHealth) add(T().health + std::to_string(a.StartHealth));
+    if (a.Gentle) add(T().gentle);
+    if (a.Invincible) add(T().invincible);
+    if (a.Refill) add(T().refill);
+    if (a.Speed != kFullSpeed) add(T().speed + std::to_string(a.Speed));
+    return parts.empty() ? Bytes() : T().assisted + " (" + parts + ")";
+}
+
+void DrawAssistNote(GameContext& game, DrawTarget target) {
+    const Bytes note = AssistNote(game.Assist);
+    const TPictureCollectionItem& font = game.FindPicture(game.Drawn.Font1);
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        const int x = kNoteX + kNoteAdvance * static_cast<int>(i);
+        font.DrawBlended(target, {x, kNoteY, x + kNoteWidth, kNoteY + kNoteHeight},
+                         GlyphNumber(note[i]), 255);
+    }
 }
 
 void SetMainMenuFirst(GameContext& game) {

@@ -27,6 +27,11 @@ void SetLevelMessage(GameContext& game);
 // The mission's message numbered CrashMessage, or "Konec!" in the endless game; no cursor.
 void SetCrashMessage(GameContext& game);
 
+// The note of a run with assists: "Asistence (zdraví 9 / mírné nárazy)", empty with none.
+Bytes AssistNote(const Assists& assists);
+// Draws the note, in small letters in the top left corner; nothing with no assist.
+void DrawAssistNote(GameContext& game, DrawTarget target);
+
 // The crash messages of the mission, numbered 0 to 4.
 const Bytes& CrashText(int number);
 

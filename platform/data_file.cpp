@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_reader.h"
 #include "platform/error.h"
@@ -55,13 +56,19 @@ void WritePayload(ByteWriter& w, const std::vector<std::uint8_t>& payload) {
     w.Raw(payload);
 }
 
-// Reads the header and answers the item count, checked against the bytes left: every item
-// needs at least its fixed fields, so a count beyond that cannot be right.
-std::uint32_t ReadHeader(ByteReader& r, DataFileKind kind, std::size_t smallestItem) {
+// The magic, the version and the kind, which say whether a file is a data file of the kind.
+constexpr std::size_t kHeaderBytes = sizeof kMagic + 4 + 4;
+void CheckHeader(ByteReader& r, DataFileKind kind) {
     auto magic = r.Take(sizeof kMagic);
     if (!std::equal(magic.begin(), magic.end(), kMagic)) r.Fail();
     if (r.U32() != kDataFileVersion) r.Fail();
     if (r.U32() != static_cast<std::uint32_t>(kind)) r.Fail();
+}
+
+// Reads the header and answers the item count, checked against the bytes left: every item
+// needs at least its fixed fields, so a count beyond that cannot be right.
+std::uint32_t ReadHeader(ByteReader& r, DataFileKind kind, std::size_t smallestItem) {
+    CheckHeader(r, kind);
     std::uint32_t count = r.U32();
     if (count > kMaxItems || count > r.Left() / smallestItem) r.Fail();
     return count;
@@ -203,6 +210,73 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::uint8_t more[4096];
     while (const std::size_t n = readSome(more, sizeof more))
         bytes.insert(bytes.end(), more, more + n);
+    return bytes;
+}
+
+std::string InvalidStreamIn(const std::string& path) {
+    return std::string(kInvalidStreamFormat) + " in " + path;
+}
+
+GameError NamingTheFile(const GameError& error, const std::string& path) {
+    if (std::string_view(error.what()) == kInvalidStreamFormat)
+        return GameError(InvalidStreamIn(path));
+    return error;
+}
+
+std::vector<std::uint8_t> ReadDataFile(const std::string& path, DataFileKind kind) {
+    const GameError cannot("Cannot open file " + path);
+    // A folder, a pipe or a device of that name is no data file: it would fail on the first
+    // read, block, or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) throw cannot;
+    const int fd = OpenForReading(path);
+    if (fd < 0) throw cannot;
+    struct Closer {
+        int fd;
+        ~Closer() { CloseFile(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot;
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (size > kMaxDataFileBytes)
+        throw GameError(InvalidStreamIn(path) + ": " + std::to_string(size) +
+                        " bytes, beyond the " + std::to_string(kMaxDataFileBytes) +
+                        " a data file may have");
+    // Read at the size the file has, in as few reads as the system allows, the header first;
+    // a file that grows meanwhile is read on to its end, up to the bound.
+    auto readSome = [&](std::uint8_t* into, std::size_t count) {
+        for (;;) {
+            const ssize_t n = ::read(fd, into, count);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw cannot;
+        }
+    };
+    auto readUpTo = [&](std::uint8_t* into, std::size_t count) {
+        std::size_t got = 0;
+        while (got < count)
+            if (const std::size_t n = readSome(into + got, count - got))
+                got += n;
+            else
+                break;  // it shrank
+        return got;
+    };
+    std::uint8_t header[kHeaderBytes];
+    const std::size_t headerBytes = readUpTo(header, sizeof header);
+    ByteReader headerReader({header, headerBytes}, kInvalidStreamFormat);
+    try {
+        CheckHeader(headerReader, kind);
+    } catch (const GameError&) {
+        throw GameError(InvalidStreamIn(path));
+    }
+    std::vector<std::uint8_t> bytes(std::max<std::uint64_t>(size, sizeof header));
+    std::copy(header, header + sizeof header, bytes.begin());
+    bytes.resize(sizeof header +
+                 readUpTo(bytes.data() + sizeof header, bytes.size() - sizeof header));
+    std::uint8_t more[4096];
+    while (const std::size_t n = readSome(more, sizeof more)) {
+        if (bytes.size() + n > kMaxDataFileBytes) throw GameError(InvalidStreamIn(path));
+        bytes.insert(bytes.end(), more, more + n);
+    }
     return bytes;
 }
 

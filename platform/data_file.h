@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace brizolan {
 
 enum class DataFileKind : std::uint32_t { Pictures = 1, Sounds = 2 };
@@ -53,6 +55,20 @@ std::vector<std::uint8_t> WriteSoundFile(std::span<const SoundRecord> items);
 
 // Reads a whole file; throws GameError("Cannot open file <name>") when it cannot be opened.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// The largest data file read, far beyond the game's own (3.2 MB and 0.26 MB): a file of
+// gigabytes would otherwise be read whole, deaf to signals, before its first byte is looked at.
+constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
+// Reads a data file of the kind, as the lists load them: only a regular file, its size
+// checked against kMaxDataFileBytes before anything is read, and its header (magic, version,
+// kind) before the rest. Throws GameError naming the file: "Cannot open file NAME" for one
+// that cannot be opened or is no regular file, InvalidStreamIn(NAME) for any other.
+std::vector<std::uint8_t> ReadDataFile(const std::string& path, DataFileKind kind);
+// "Invalid stream format in NAME", for a data file that is not a valid one of its kind.
+std::string InvalidStreamIn(const std::string& path);
+// The error of loading a data file, naming the file where it does not yet: what the list's
+// LoadDataFile throws.
+GameError NamingTheFile(const GameError& error, const std::string& path);
 // Writes a whole file; throws GameError naming the file when that fails.
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 

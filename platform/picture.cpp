@@ -673,15 +673,21 @@ std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& rec
 }
 
 void TDXImageList::LoadDataFile(const std::string& fileName) {
-    // The file's bytes go as soon as the records hold their payloads, before the pictures
-    // take their memory.
-    const std::vector<PictureRecord> records = ParsePictureFile(ReadFileBytes(fileName));
-    // Decoding the pictures is most of the start-up; they are decoded side by side. The items
-    // are added in the file's order, and a failure leaves the list as it was.
-    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded(records.size());
-    ForEachPicture(
-        LargestFirst(records.size(), [&](std::size_t i) { return records[i].Png.size(); }),
-        [&](std::size_t i) { loaded[i] = MakePictureItem(records[i]); });
+    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
+    try {
+        // The file's bytes go as soon as the records hold their payloads, before the
+        // pictures take their memory.
+        const std::vector<PictureRecord> records =
+            ParsePictureFile(ReadDataFile(fileName, DataFileKind::Pictures));
+        // Decoding the pictures is most of the start-up; they are decoded side by side. The
+        // items are added in the file's order, and a failure leaves the list as it was.
+        loaded.resize(records.size());
+        ForEachPicture(
+            LargestFirst(records.size(), [&](std::size_t i) { return records[i].Png.size(); }),
+            [&](std::size_t i) { loaded[i] = MakePictureItem(records[i]); });
+    } catch (const GameError& e) {
+        throw NamingTheFile(e, fileName);
+    }
     Clear();
     for (auto& item : loaded) Add(std::move(item));
 }

@@ -150,7 +150,8 @@ class TPictureCollectionItem {
 class TDXImageList {
   public:
     // Empties the list and reads the items of the data file in the file's order; throws
-    // GameError "Cannot open file %s" or "Invalid stream format". Nothing changes on failure.
+    // GameError "Cannot open file %s" or "Invalid stream format in %s" (ReadDataFile). Nothing
+    // changes on failure.
     void LoadDataFile(const std::string& fileName);
     // Adds items as a data file would (the last of a name wins).
     void Add(const PictureRecord& record);

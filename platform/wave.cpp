@@ -38,9 +38,14 @@ std::unique_ptr<TWaveCollectionItem> MakeWaveItem(const SoundRecord& record) {
 }  // namespace
 
 void TDXWaveList::LoadDataFile(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
     std::vector<std::unique_ptr<TWaveCollectionItem>> loaded;
-    for (const SoundRecord& record : ParseSoundFile(bytes)) loaded.push_back(MakeWaveItem(record));
+    try {
+        for (const SoundRecord& record :
+             ParseSoundFile(ReadDataFile(fileName, DataFileKind::Sounds)))
+            loaded.push_back(MakeWaveItem(record));
+    } catch (const GameError& e) {
+        throw NamingTheFile(e, fileName);
+    }
     Clear();
     for (auto& item : loaded) Insert(std::move(item));
 }

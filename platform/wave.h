@@ -35,7 +35,7 @@ class TDXWaveList {
     void SetDevice(AudioDevice* device);
     bool SoundAvailable() const { return device_ != nullptr; }
 
-    // As the picture list's: "Cannot open file %s", "Invalid stream format".
+    // As the picture list's: "Cannot open file %s", "Invalid stream format in %s".
     void LoadDataFile(const std::string& fileName);
     void Add(const SoundRecord& record);
     void Clear();

@@ -126,9 +126,9 @@ build-fuzz/fuzz/fuzz_data_file -max_total_time=30 -rss_limit_mb=2048 -max_len=65
   -dict=fuzz/data_file.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
   build-fuzz/corpus fuzz/corpus tests/fixtures/broken build-fuzz/seeds
 
-echo "== fuzzing the script reader (10 s) and whole runs of scripts (15 s)"
-cmake --build build-fuzz -j"$jobs" --target fuzz_script fuzz_run
-mkdir -p build-fuzz/corpus-script build-fuzz/corpus-run
+echo "== fuzzing the script reader (10 s), whole runs of scripts (15 s) and the settings (10 s)"
+cmake --build build-fuzz -j"$jobs" --target fuzz_script fuzz_run fuzz_settings
+mkdir -p build-fuzz/corpus-script build-fuzz/corpus-run build-fuzz/corpus-settings
 # Reading, writing back and reading again must give the same commands.
 build-fuzz/fuzz/fuzz_script -max_total_time=10 -rss_limit_mb=2048 -max_len=4096 \
   -dict=fuzz/script.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
@@ -137,6 +137,10 @@ build-fuzz/fuzz/fuzz_script -max_total_time=10 -rss_limit_mb=2048 -max_len=4096 
 build-fuzz/fuzz/fuzz_run -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -dict=fuzz/script.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
   build-fuzz/corpus-run fuzz/scripts
+# A settings text read, changed, written back and read again keeps its values and its lines.
+build-fuzz/fuzz/fuzz_settings -max_total_time=10 -rss_limit_mb=2048 -max_len=4096 \
+  -dict=fuzz/settings.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+  build-fuzz/corpus-settings fuzz/settings
 
 echo "== soak (100 000 ticks of seeded random input on the sanitizer build)"
 cmake --build build -j"$jobs" --target brizolan_soak

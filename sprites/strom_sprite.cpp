@@ -13,6 +13,7 @@ constexpr int kDuckReentry = -800;
 constexpr int kLevelEndDepth = 1500;  // an obstacle this far down ends the level
 constexpr int kDuckAim = 30;          // ducks aim their left edge this far right of the plane's
 constexpr int kDeadDuckZ = 3;         // below the plane (4)
+constexpr int kDuckZ = 5;             // above the plane, as a live duck starts
 // The re-seeding ranges shrink with the level and are empty at 11; later levels of the
 // endless game re-seed as level 11 does, so the obstacles stay above the screen.
 constexpr int kLastReseedLevel = 11;
@@ -27,16 +28,23 @@ void TStromSprite::MoveStep(int MoveCount) {
         return PictureItem == &game_.FindPicture(picture);
     };
     const int height = game_.DXDraw.SurfaceHeight();
+    const bool quotaLasts = s.SpawnCount < s.Level * kQuotaPerLevel;
+    // With assists that let the plane live through many hits, what it breaks comes back at
+    // the top while the quota lasts, instead of leaving the game: as written every broken
+    // obstacle is gone for good, and a plane that broke them all would wait for ever for the
+    // level's end. A broken dark fir, which as written never outlives its hit, falls as the
+    // other broken ones do.
+    const bool comesBack = game_.Assist.MoreHits() && quotaLasts;
 
     // Falling.
     if (s.Crashed == 0 && s.Screen == ScreenPlaying) {
-        if (showing(p.Strom1Deform)) {
+        if (showing(p.Strom1Deform) || (game_.Assist.MoreHits() && showing(p.Strom2Deform))) {
             Y += kTreeFall;
-            if (Y > height) MarkDead();
+            if (Y > height && !comesBack) MarkDead();
         }
         if (showing(p.KachnaMrtva)) {
             Y += kTreeFall;
-            if (Y > height) MarkDead();
+            if (Y > height && !comesBack) MarkDead();
         }
         if (showing(p.Strom1)) Y += kTreeFall;
         if (s.Level > 1 && showing(p.Strom2)) Y += kTreeFall;
@@ -57,8 +65,16 @@ void TStromSprite::MoveStep(int MoveCount) {
     }
 
     // Re-entry at the top while the quota lasts.
-    if (s.SpawnCount < s.Level * kQuotaPerLevel && Y > height) {
+    if (quotaLasts && Y > height) {
         s.SpawnCount += 1;
+        if (comesBack) {
+            if (showing(p.Strom1Deform)) PictureItem = &game_.FindPicture(p.Strom1);
+            if (showing(p.Strom2Deform)) PictureItem = &game_.FindPicture(p.Strom2);
+            if (showing(p.KachnaMrtva)) {
+                PictureItem = &game_.FindPicture(p.Kachna);
+                SetZ(kDuckZ);
+            }
+        }
         X = game_.Random(game_.ClientWidth - PictureItem->ItemWidth());
         if (showing(p.Strom1) || showing(p.Strom2))
             Y = kTreeReentry;
@@ -95,17 +111,17 @@ void TStromSprite::HandleCollision(TSprite& other, bool& done) {
         };
         if (showing(p.Strom1)) {
             PictureItem = &game_.FindPicture(p.Strom1Deform);
-            s.Health -= 1;
+            s.Health -= HitCost(game_.Assist, 1);
             game_.StopSound("motor");
             game_.PlaySound("motor_ponarazu");
         }
         if (showing(p.Strom2)) {
             PictureItem = &game_.FindPicture(p.Strom2Deform);
-            s.Health -= 3;
+            s.Health -= HitCost(game_.Assist, 3);
         }
         if (showing(p.Kachna)) {
             PictureItem = &game_.FindPicture(p.KachnaMrtva);
-            s.Health -= 2;
+            s.Health -= HitCost(game_.Assist, 2);
             game_.PlaySound("husa");
         }
         if (s.Health <= 0) plane->Crash();

@@ -187,7 +187,7 @@ TEST(Obstacles, LevelEndsThreeHundredOneTicksAfterTheLastReentryByALiveTree) {
     EXPECT_EQ(g.Image(kDuck).Y, 600);
 }
 
-TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
+TEST(Obstacles, DamageByKindAndAssistAndTheCrashAtZeroOrBelow) {
     const SoundCalls crash = {{"stop", "motor"}, {"stop", "motor_ponarazu"}, {"play", "vybuch"}};
     const SoundCalls tree = {{"stop", "motor"}, {"play", "motor_ponarazu"}};
     const SoundCalls duck = {{"play", "husa"}};
@@ -202,15 +202,34 @@ TEST(Obstacles, DamageByKindAndTheCrashAtZeroOrBelow) {
         int After;
         const char* Broken;
         SoundCalls Sounds;
+        Assists Assist = {};
     };
-    for (const Case& c : {Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
-                          Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
-                          Case{"kachna", kDuck, 3, 1, "kachna_mrtva", duck},
-                          Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
-                          Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
-                          Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)}}) {
-        SCOPED_TRACE(std::string(c.Picture) + " from " + std::to_string(c.Health));
+    const Assists gentle{.Gentle = true}, invincible{.Invincible = true};
+    for (const Case& c : {
+             Case{"strom1", kTree1, 3, 2, "strom1_deform", tree},
+             Case{"strom2", kTree2, 3, 0, "strom2_deform", crash},
+             Case{"kachna", kDuck, 3, 1, "kachna_mrtva", duck},
+             Case{"strom1", kTree1, 1, 0, "strom1_deform", then(tree, crash)},
+             Case{"strom2", kTree2, 1, -2, "strom2_deform", crash},
+             Case{"kachna", kDuck, 2, 0, "kachna_mrtva", then(duck, crash)},
+             // Gentle hits cost one point whatever the kind; the last point still crashes.
+             Case{"strom2", kTree2, 3, 2, "strom2_deform", {}, gentle},
+             Case{"kachna", kDuck, 3, 2, "kachna_mrtva", duck, gentle},
+             Case{"strom1", kTree1, 3, 2, "strom1_deform", tree, gentle},
+             Case{"strom2", kTree2, 1, 0, "strom2_deform", crash, gentle},
+             // Invincible: the hit breaks and sounds as ever and costs nothing, even the last
+             // point.
+             Case{"strom1", kTree1, 1, 1, "strom1_deform", tree, invincible},
+             Case{"strom2", kTree2, 1, 1, "strom2_deform", {}, invincible},
+             Case{"kachna", kDuck, 3, 3, "kachna_mrtva", duck, invincible},
+             // More health: a dark fir costs its 3.
+             Case{"strom2", kTree2, 9, 6, "strom2_deform", {}, {.StartHealth = 9}},
+         }) {
+        SCOPED_TRACE(std::string(c.Picture) + " from " + std::to_string(c.Health) +
+                     (c.Assist.Gentle ? " gentle" : "") +
+                     (c.Assist.Invincible ? " invincible" : ""));
         HeadlessGame g("damage");
+        g.Formek.Game.Assist = c.Assist;
         Fly(g);
         ClearTheSky(g);
         g.S().Health = c.Health;
@@ -271,6 +290,50 @@ TEST(Obstacles, DeadDuckFallsSlowerUnderThePlaneAndIsRemovedBelowTheScreen) {
     EXPECT_EQ(g.S().Health, 1);
     g.Tick(200);
     EXPECT_EQ(g.Sprite(kDuck), nullptr);
+}
+
+// As written a broken obstacle leaves the game below the screen. With assists that let the
+// plane live through more hits it comes back whole at the top while the quota lasts, so that
+// a plane that broke them all still sees its level end; a broken dark fir falls too.
+TEST(Obstacles, WithMoreHitsABrokenObstacleComesBackWholeWhileTheQuotaLasts) {
+    struct Case {
+        Assists Assist;
+        int Id;
+        const char* Broken;
+        int SpawnCount;
+        const char* After;  // nullptr: removed
+        int Y, Z;
+    };
+    const Case cases[] = {
+        {{}, kTree1, "strom1_deform", 0, nullptr, 0, 0},
+        {{.Speed = 50}, kDuck, "kachna_mrtva", 0, nullptr, 0, 0},
+        {{.Invincible = true}, kTree1, "strom1_deform", 0, "strom1", -600, 2},
+        {{.StartHealth = 9}, kTree2, "strom2_deform", 0, "strom2", -600, 2},
+        {{.Gentle = true}, kDuck, "kachna_mrtva", 0, "kachna", -800, 5},
+        // The quota's last re-entry, parked just below the screen as every obstacle then is.
+        {{.Refill = true}, kTree1, "strom1_deform", 29, "strom1", 600, 2},
+        {{.Refill = true}, kTree1, "strom1_deform", 30, nullptr, 0, 0},  // the quota used
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Broken) + " " + std::to_string(c.Assist.MoreHits()));
+        HeadlessGame g("come-back");
+        g.Formek.Game.Assist = c.Assist;
+        Fly(g);
+        ClearTheSky(g);
+        Show(g, c.Id, c.Broken);
+        g.Image(c.Id).Y = 599;
+        g.S().SpawnCount = c.SpawnCount;
+        g.Tick(2);
+        EXPECT_EQ(g.S().SpawnCount, std::min(c.SpawnCount + 1, 30));
+        if (!c.After) {
+            EXPECT_EQ(g.Sprite(c.Id), nullptr);
+            continue;
+        }
+        ASSERT_NE(g.Sprite(c.Id), nullptr);
+        EXPECT_EQ(g.PictureOf(c.Id), c.After);
+        EXPECT_EQ(g.Image(c.Id).Z(), c.Z);
+        EXPECT_NEAR(g.Image(c.Id).Y, c.Y, 10);
+    }
 }
 
 TEST(Obstacles, ReseedingPutsThemAboveTheScreenByLevel) {

@@ -190,7 +190,8 @@ TEST(FrameTick, HealthIconsOnePerPoint) {
     const Case cases[] = {
         {ScreenPlaying, 3, 3},  {ScreenPlaying, 2, 2},  {ScreenPlaying, 1, 1},
         {ScreenPlaying, 0, 0},  {ScreenPlaying, -2, 0}, {ScreenQuitQuery, 3, 3},
-        {ScreenMainMenu, 3, 0}, {ScreenCrashed, 3, 0},
+        {ScreenMainMenu, 3, 0}, {ScreenCrashed, 3, 0},  {ScreenPlaying, 9, 9},
+        {ScreenPlaying, 5, 5},
     };
     const std::uint32_t icon = 0xFF8000;
     HeadlessGame g("health-icons", With({Record("vrtule_menu", Solid(32, 32, icon))}));
@@ -200,7 +201,7 @@ TEST(FrameTick, HealthIconsOnePerPoint) {
         g.S().Health = c.Health;
         g.Tick();
         const Surface& f = Frame(g);
-        for (int j = 1; j <= 4; ++j) {
+        for (int j = 1; j <= 10; ++j) {
             const int x = 40 * j - 20;
             const bool shown = j <= c.Icons;
             EXPECT_EQ(f.At(x, 10) == ToPixel(icon), shown) << "icon " << j;
@@ -252,16 +253,25 @@ TEST(FrameTick, SmokeBesideTheDamagedPlaneInFlight) {
     struct Case {
         int Screen, Health;
         bool Shown;
+        int Start = kStartHealth;
     };
     const Case cases[] = {
-        {ScreenPlaying, 3, false}, {ScreenPlaying, 2, true},    {ScreenPlaying, 1, true},
-        {ScreenPlaying, 0, false}, {ScreenQuitQuery, 2, false},
+        {ScreenPlaying, 3, false},
+        {ScreenPlaying, 2, true},
+        {ScreenPlaying, 1, true},
+        {ScreenPlaying, 0, false},
+        {ScreenQuitQuery, 2, false},
+        // With more health to start with, the smoke comes with the first hit.
+        {ScreenPlaying, 9, false, 9},
+        {ScreenPlaying, 8, true, 9},
+        {ScreenPlaying, 4, true, 5},
     };
     HeadlessGame g("smoke-place", With({smoke}));
     for (const Case& c : cases) {
         SCOPED_TRACE("screen " + std::to_string(c.Screen) + " health " + std::to_string(c.Health));
         Quiet(g, c.Screen);
         g.S().Health = c.Health;
+        g.Formek.Game.Assist.StartHealth = c.Start;
         // The plane's place, truncated toward zero, + (45, 30): (-10, 200) + (45, 30).
         g.Image(kPlane).X = -10.5;
         g.Image(kPlane).Y = 200.9;

@@ -195,14 +195,15 @@ TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
         std::string Message;                            // "" for a good file
     };
     const std::string missing = "Cannot open file " + dir + "/file.orv";
+    const std::string invalid = InvalidStreamIn(dir + "/file.orv");
     const Case cases[] = {
         {"good", pictures, sounds, ""},
         {"missing", std::nullopt, std::nullopt, missing},
-        {"empty", Bytes{}, Bytes{}, kInvalidStreamFormat},
-        {"wrong magic", changed(pictures, 0, 'X'), changed(sounds, 7, 0), kInvalidStreamFormat},
-        {"cut in the header", cut(pictures, 10), cut(sounds, 19), kInvalidStreamFormat},
+        {"empty", Bytes{}, Bytes{}, invalid},
+        {"wrong magic", changed(pictures, 0, 'X'), changed(sounds, 7, 0), invalid},
+        {"cut in the header", cut(pictures, 10), cut(sounds, 19), invalid},
         {"cut in the payload", cut(pictures, pictures.size() - 1), cut(sounds, sounds.size() - 1),
-         kInvalidStreamFormat},
+         invalid},
         {"bytes left over",
          [&] {
              Bytes b = pictures;
@@ -214,8 +215,8 @@ TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
              b.push_back(0);
              return b;
          }(),
-         kInvalidStreamFormat},
-        {"the other kind", sounds, pictures, kInvalidStreamFormat},
+         invalid},
+        {"the other kind", sounds, pictures, invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

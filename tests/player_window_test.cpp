@@ -197,6 +197,44 @@ TEST(PlayerWindow, TheVolumeReachesTheDeviceAndWhatThePlayerChangedIsWrittenBack
               "# my settings\nvolume = 30 ; evenings\nscale = 2\nfullscreen = no\nmute = yes\n");
 }
 
+// The player's file asks for assists: the recording carries them, and plays the same game
+// headless and at a window whose file asks for others.
+TEST(PlayerWindow, AnAssistedGameRecordsItsAssistsAndReplaysAsMadeWhateverTheFileSays) {
+    const std::string dir = TempDir("player-assists");
+    testing::WriteGameData(dir);
+    std::ofstream(dir + "/mine.ini") << "assist_health = 9\nassist_gentle = yes\n";
+    std::ofstream(dir + "/other.ini") << "assist_health = 5\nassist_invincible = yes\n";
+    Seen seen;
+    auto events = IntoFlight();
+    events.push_back({static_cast<std::uint64_t>(8 * kSecond), {AppEvent::Kind::Quit, 0}});
+    ASSERT_EQ(
+        RunAtTheWindow({"--windowed", "--settings", dir + "/mine.ini", "--data-dir", dir, "--seed",
+                        "5", "--record", dir + "/rec.txt", "--trace", dir + "/w.jsonl"},
+                       std::make_unique<StandInWindow>(seen, events)),
+        0);
+    const std::string recording = ReadText(dir + "/rec.txt");
+    EXPECT_NE(recording.find("seed 5\nassist health 9\nassist gentle\ntick "), std::string::npos)
+        << recording;
+    auto ticksOf = [](const std::string& trace) {
+        return trace.substr(0, trace.rfind("{\"event\":\"end\""));
+    };
+    const std::string windowed = ticksOf(ReadText(dir + "/w.jsonl"));
+    EXPECT_NE(windowed.find("\"Health\":9,"), std::string::npos);
+    ASSERT_EQ(
+        RunProgram({"--headless", "--data-dir", dir, "--script", dir + "/rec.txt", "--trace",
+                    dir + "/h.jsonl"},
+                   [](const DisplayOptions&) -> std::unique_ptr<Application> { return nullptr; }),
+        0);
+    EXPECT_TRUE(ticksOf(ReadText(dir + "/h.jsonl")) == windowed) << "see " << dir;
+    Seen again;
+    ASSERT_EQ(
+        RunAtTheWindow({"--windowed", "--settings", dir + "/other.ini", "--data-dir", dir,
+                        "--script", dir + "/rec.txt", "--trace", dir + "/w2.jsonl"},
+                       std::make_unique<StandInWindow>(again, std::vector<StandInWindow::At>{})),
+        0);
+    EXPECT_TRUE(ticksOf(ReadText(dir + "/w2.jsonl")) == windowed) << "see " << dir;
+}
+
 // A game that crashes: the endless game, never steered, until the trees take the plane.
 TEST(PlayerWindow, AfterACrashEnterPlaysAgainFromTheMainMenuAndEscapeEnds) {
     const std::string dir = TempDir("player-again");

@@ -3,11 +3,15 @@
 // and the list keeps what it held. Nothing may crash, leak or hang on the way (the sanitizer
 // build runs these too).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "platform/codec.h"
@@ -32,11 +36,35 @@ std::string LoadMessage(List& list, const std::string& path) {
     return ErrorMessage([&] { list.LoadDataFile(path); });
 }
 
+// The sanitizers reserve terabytes of address space for themselves: no limit of it fits them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Keeps this process's address space below what it holds now and half the bytes more, so
+// that an allocation of them fails (not under the sanitizers).
+void LimitAddressSpaceBelow(std::uint64_t bytes) {
+    if (kSanitized) return;
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + bytes / 2;
+    const rlimit r{limit, limit};
+    ::setrlimit(RLIMIT_AS, &r);
+}
+
 class BrokenDataFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         waves_.SetDevice(&audio_);
+    }
+    // The message of a broken file of the name in the test's folder.
+    std::string Invalid(const std::string& name = "Data.orv") const {
+        return InvalidStreamIn(dir_ + "/" + name);
     }
     std::string Write(const Bytes& bytes, const std::string& name = "Data.orv") {
         const std::string path = dir_ + "/" + name;
@@ -66,7 +94,7 @@ class BrokenDataFiles : public ::testing::Test {
 TEST_F(BrokenDataFiles, EachBrokenPictureFileIsAnInvalidStreamAndKeepsTheList) {
     LoadGoodFiles();
     for (const BrokenFile& c : BrokenPictureFiles()) {
-        EXPECT_EQ(LoadMessage(pictures_, Write(c.Bytes)), kInvalidStreamFormat) << c.What;
+        EXPECT_EQ(LoadMessage(pictures_, Write(c.Bytes)), Invalid()) << c.What;
         ExpectGoodFilesKept();
     }
 }
@@ -74,7 +102,7 @@ TEST_F(BrokenDataFiles, EachBrokenPictureFileIsAnInvalidStreamAndKeepsTheList) {
 TEST_F(BrokenDataFiles, EachBrokenSoundFileIsAnInvalidStreamAndKeepsTheList) {
     LoadGoodFiles();
     for (const BrokenFile& c : BrokenSoundFiles()) {
-        EXPECT_EQ(LoadMessage(waves_, Write(c.Bytes)), kInvalidStreamFormat) << c.What;
+        EXPECT_EQ(LoadMessage(waves_, Write(c.Bytes)), Invalid()) << c.What;
         ExpectGoodFilesKept();
     }
 }
@@ -89,11 +117,10 @@ TEST_F(BrokenDataFiles, EveryCutOfAValidFileIsAnInvalidStream) {
     ASSERT_EQ(LoadMessage(pictures_, Write(pictureFile)), "");
     ASSERT_EQ(LoadMessage(waves_, Write(soundFile)), "");
     for (std::size_t size = 0; size < pictureFile.size(); ++size)
-        ASSERT_EQ(LoadMessage(pictures_, Write(Cut(pictureFile, size))), kInvalidStreamFormat)
+        ASSERT_EQ(LoadMessage(pictures_, Write(Cut(pictureFile, size))), Invalid())
             << "cut at " << size;
     for (std::size_t size = 0; size < soundFile.size(); ++size)
-        ASSERT_EQ(LoadMessage(waves_, Write(Cut(soundFile, size))), kInvalidStreamFormat)
-            << "cut at " << size;
+        ASSERT_EQ(LoadMessage(waves_, Write(Cut(soundFile, size))), Invalid()) << "cut at " << size;
 }
 
 TEST_F(BrokenDataFiles, AMissingFileCannotBeOpened) {
@@ -109,6 +136,63 @@ TEST_F(BrokenDataFiles, AMissingFileCannotBeOpened) {
     std::filesystem::create_symlink("/dev/zero", "Zero.orv");
     EXPECT_EQ(LoadMessage(pictures_, "Zero.orv"), "Cannot open file Zero.orv");
     std::filesystem::current_path(old);
+}
+
+// A data file far larger than any real one is refused by its size before anything is read,
+// and one within the bound by its header before the rest is: a file of gigabytes (sparse
+// here, as an attacker would make it) cost seconds and gigabytes, deaf to signals, before
+// its first bytes were looked at. Each load runs in a child whose address space is kept
+// below the file's size, so that reading a file whole ends the child instead of passing.
+TEST_F(BrokenDataFiles, AHugeFileIsRefusedByItsSizeAndABadOneByItsHeaderFirst) {
+    const Bytes pictures = WritePictureFile(std::vector{SmallPicture()});
+    const Bytes sounds = WriteSoundFile(std::vector{SmallSound()});
+    constexpr std::uint64_t kFileBytes = std::uint64_t{200} << 20;  // within the bound
+    auto beyond = [](std::uint64_t size) {
+        return ": " + std::to_string(size) + " bytes, beyond the " +
+               std::to_string(kMaxDataFileBytes) + " a data file may have";
+    };
+    struct Case {
+        const char* What;
+        Bytes Start;  // the file's first bytes; the rest is a hole
+        std::uint64_t Size;
+        std::string Why;  // after the message of a broken file
+    };
+    const Case cases[] = {
+        {"8 GB, a bad magic", Bytes(20, 'X'), std::uint64_t{8} << 30,
+         beyond(std::uint64_t{8} << 30)},
+        {"one byte beyond the bound, a good header", pictures, kMaxDataFileBytes + 1,
+         beyond(kMaxDataFileBytes + 1)},
+        {"200 MB, a bad magic", Bytes(20, 'X'), kFileBytes, ""},
+        {"200 MB of the other kind", sounds, kFileBytes, ""},
+        {"200 MB cut in the header", Cut(pictures, 9), kFileBytes, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string path = Write(c.Start);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.Size)), 0);
+        // The pictures read a picture file's header, so the other kind there is the sound one.
+        const bool otherKind = c.Start == sounds;
+        const std::string message = Invalid() + c.Why;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            LimitAddressSpaceBelow(kFileBytes);
+            TDXImageList list;
+            TDXWaveList waves;
+            const bool ok = LoadMessage(list, path) == message &&
+                            (otherKind || LoadMessage(waves, path) == message);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the child ended with " << status << " (expected: " << message << ")";
+        // The same in this process, for the message itself.
+        EXPECT_EQ(LoadMessage(pictures_, path), message);
+        if (!otherKind) {
+            EXPECT_EQ(LoadMessage(waves_, path), message);
+        }
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(BrokenDataFiles, OddButValidItemsLoad) {

@@ -55,15 +55,24 @@ TEST(MissingDevices, WithoutADisplayTheProgramEndsAtOnceWithTheDisplayModeMessag
     const std::string dir = TempDir("no-display");
     WriteGameData(dir);
     // X11 asked for by name with no X server, and whatever SDL finds on its own (it falls
-    // back to a driver that shows nothing, which the game does not take for a display).
-    for (const char* video : {"SDL_VIDEODRIVER=x11", ""}) {
+    // back to a driver that shows nothing, which the game does not take for a display); and
+    // a DISPLAY that names no server, with a terminal control in it, shown escaped.
+    const std::pair<std::string, std::string> cases[] = {
+        {"SDL_VIDEODRIVER=x11", "DISPLAY is not set ("},
+        {"", "DISPLAY is not set ("},
+        {"SDL_VIDEODRIVER=x11 'DISPLAY=\x1b[2J:99'", "DISPLAY is '\\x1b[2J:99' ("},
+    };
+    for (const auto& [video, display] : cases) {
         SCOPED_TRACE(video);
         const ProgramOutput r =
             RunReal(dir, {"--max-ticks", "100"}, std::string(kNoDevices) + " " + video);
         EXPECT_EQ(r.Status, 1);  // not killed by the time limit
+        EXPECT_NE(r.Err.find("brizolan: no display could be opened: " + display), std::string::npos)
+            << r.Err;
         EXPECT_NE(r.Err.find("brizolan: Display mode cannot be changed (800x600 16bit)"),
                   std::string::npos)
             << r.Err;
+        EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
     }
 }
 
@@ -78,8 +87,8 @@ TEST(MissingDevices, WithoutTheWindowsModuleAWindowedRunEndsWithTheReason) {
     std::filesystem::copy_file(ProgramPath(), alone);
     const ProgramOutput windowed = RunBinary(alone, dir, {"--max-ticks", "3"}, kNoDevices);
     EXPECT_EQ(windowed.Status, 1);
-    EXPECT_EQ(windowed.Err,
-              "brizolan: the window could not be made: brizolan-sdl.so was not found\n");
+    EXPECT_EQ(windowed.Err, "brizolan: the window could not be made: " + dir +
+                                "/alone/brizolan-sdl.so was not found\n");
     EXPECT_EQ(RunBinary(alone, dir, {"--headless", "--max-ticks", "3"}).Status, 0);
 }
 

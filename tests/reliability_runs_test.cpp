@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "app/session.h"
@@ -586,40 +587,77 @@ TEST(HostileRuns, AWindowsAbnormalEndsKeepTheRecording) {
     }
 }
 
+// The processes whose parent is the process.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+        const std::string stat = ReadText(e.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// Whether the process has ended: it is gone, or a zombie no one has reaped yet.
+bool Ended(pid_t pid) {
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 1, 3) == " Z ";
+}
+
 // An error box at the end of a windowed run waits for the player; a signal does not wait with
-// it: the outputs are finished before the box, and SIGTERM ends the program at once.
+// it: the outputs are finished before the box, SIGTERM ends the program at once, and the box
+// ends with the program, also when the program is killed (SDL's X11 box is a child process,
+// which stayed on the screen).
 TEST(HostileRuns, AnErrorBoxDoesNotKeepASignalWaiting) {
     SKIP_WITHOUT_THE_PROGRAM();
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
-    const std::string dir = TempDir("window-error-box");
-    VirtualScreen screen(dir);
-    if (screen.Display().empty()) GTEST_SKIP() << ReadText(dir + "/xvfb.log");
-    WriteGameData(dir);
-    // "Konec" closes the game before any frame: the screenshot cannot be made.
-    WriteText(dir + "/play.txt", "key Down\nkey Down\nkey Enter\n");
-    const Ran r =
-        RunChild(dir,
-                 {{"--windowed", "--script", "@play.txt", "--trace", "@t.jsonl", "--record",
-                   "@r.txt", "--screenshot", "@end.png"},
-                  {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                   "ASAN_OPTIONS=detect_leaks=0"}},
-                 [&](pid_t pid) {
-                     // The message goes to standard error just before the box.
-                     for (int i = 0; i < 3000; ++i) {
-                         if (ReadText(dir + "/stderr.txt").find("No frame") != std::string::npos)
-                             break;
-                         std::this_thread::sleep_for(10ms);
-                     }
-                     std::this_thread::sleep_for(500ms);
-                     ::kill(pid, SIGTERM);
-                 });
-    EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
-    EXPECT_NE(r.Err.find("No frame has been presented yet for " + dir + "/end.png"),
-              std::string::npos)
-        << r.Err;
-    EXPECT_EQ(Lines(ReadText(dir + "/t.jsonl")).back(), kEnd + "0,\"closed\":true}");
-    EXPECT_NE(ReadText(dir + "/r.txt").find("\nkey Enter\n"), std::string::npos);
-    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+    for (const int ending : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(ending);
+        const std::string dir = TempDir("window-error-box");
+        VirtualScreen screen(dir);
+        if (screen.Display().empty()) GTEST_SKIP() << ReadText(dir + "/xvfb.log");
+        WriteGameData(dir);
+        // "Konec" closes the game before any frame: the screenshot cannot be made.
+        WriteText(dir + "/play.txt", "key Down\nkey Down\nkey Enter\n");
+        std::vector<pid_t> box;
+        const Ran r = RunChild(
+            dir,
+            {{"--windowed", "--script", "@play.txt", "--trace", "@t.jsonl", "--record", "@r.txt",
+              "--screenshot", "@end.png"},
+             {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+              "ASAN_OPTIONS=detect_leaks=0"}},
+            [&](pid_t pid) {
+                // The message goes to standard error just before the box.
+                for (int i = 0; i < 3000; ++i) {
+                    if (ReadText(dir + "/stderr.txt").find("No frame") != std::string::npos) break;
+                    std::this_thread::sleep_for(10ms);
+                }
+                std::this_thread::sleep_for(500ms);
+                box = ChildrenOf(pid);
+                ::kill(pid, ending);
+            });
+        EXPECT_EQ(r.Status, 128 + ending) << r.Err;
+        EXPECT_EQ(box.size(), 1u) << "the box's process";
+        for (const pid_t p : box) {
+            for (int i = 0; i < 500 && !Ended(p); ++i) std::this_thread::sleep_for(10ms);
+            EXPECT_TRUE(Ended(p)) << "the box's process " << p << " outlived the game";
+            if (!Ended(p)) ::kill(p, SIGKILL);
+        }
+        EXPECT_NE(r.Err.find("No frame has been presented yet for " + dir + "/end.png"),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_EQ(Lines(ReadText(dir + "/t.jsonl")).back(), kEnd + "0,\"closed\":true}");
+        EXPECT_NE(ReadText(dir + "/r.txt").find("\nkey Enter\n"), std::string::npos);
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -423,19 +423,25 @@ TEST(Screens, DownAndUpMoveTheCursorRoundEachMenu) {
     }
 }
 
-TEST(Screens, TheEngineSoundFollowsHealth) {
+TEST(Screens, TheEngineSoundFollowsHealthBelowTheStart) {
     struct Case {
+        int Start;
         std::int32_t Health;
         const char* Sound;
     };
-    for (const Case& c : std::vector<Case>{{3, "motor"},
-                                           {2, "motor_ponarazu"},
-                                           {1, "motor_ponarazu"},
-                                           {0, "motor_ponarazu"},
-                                           {-2, "motor_ponarazu"}}) {
+    for (const Case& c : std::vector<Case>{{3, 3, "motor"},
+                                           {3, 2, "motor_ponarazu"},
+                                           {3, 1, "motor_ponarazu"},
+                                           {3, 0, "motor_ponarazu"},
+                                           {3, -2, "motor_ponarazu"},
+                                           // With more health, damaged from the first hit on.
+                                           {9, 9, "motor"},
+                                           {9, 8, "motor_ponarazu"},
+                                           {5, 3, "motor_ponarazu"}}) {
         GameState s;
         s.Health = c.Health;
-        EXPECT_STREQ(EngineSound(s), c.Sound) << c.Health;
+        EXPECT_STREQ(EngineSound(s, {.StartHealth = c.Start}), c.Sound)
+            << c.Start << " " << c.Health;
     }
 }
 

@@ -111,6 +111,12 @@ TEST(Script, CommandsWriteBackAsTheyRead) {
         {"focus lost", "focus lost"},
         {"focus gained", "focus gained"},
         {"shot out.png", "shot out.png"},
+        {"part 3", "part 3"},
+        {"assist health 9", "assist health 9"},
+        {"assist  gentle", "assist gentle"},
+        {"assist invincible", "assist invincible"},
+        {"assist refill", "assist refill"},
+        {"assist speed 075", "assist speed 75"},
     };
     for (const auto& [line, written] : cases) {
         const auto commands = ParseScript(line);
@@ -141,6 +147,19 @@ TEST(Script, ErrorsNameTheLine) {
         {"seed -1", "line 1: seed takes one whole number from 0 to 4294967295"},
         {"seed 4294967296", "line 1: seed takes one whole number from 0 to 4294967295"},
         {"TICK 1", "line 1: unknown command 'TICK'"},
+        {"assist", "line 1: assist takes health N, gentle, invincible, refill or speed PERCENT"},
+        {"assist luck",
+         "line 1: assist takes health N, gentle, invincible, refill or speed PERCENT"},
+        {"assist health 4", "line 1: assist health takes 3, 5 or 9, not '4'"},
+        {"assist health", "line 1: assist health takes 3, 5 or 9"},
+        {"assist speed 101", "line 1: assist speed takes a whole number from 50 to 100, not '101'"},
+        {"assist gentle yes", "line 1: assist gentle takes no value"},
+        {"seed 1\nassist gentle\nassist refill\nassist gentle",
+         "line 4: a second assist gentle (the first is on line 2)"},
+        {"assist gentle\nkey Enter\nassist refill",
+         "line 3: assist must come before the commands that play"},
+        {"assist gentle\nseed 1", "line 2: seed must come before the other commands"},
+        {"assist gentle\npart 2", "line 2: part must come before the other commands"},
     };
     for (const auto& [text, message] : cases)
         EXPECT_EQ(ErrorMessage<ScriptError>([&] { ParseScript(text); }), message) << text;

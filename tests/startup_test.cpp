@@ -216,7 +216,7 @@ TEST(StartUp, AFailedStartStopsAtTheFailingStep) {
              WriteFileBytes(dir + "/Data.orv",
                             {reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()});
          },
-         "Invalid stream format", 0, 0},
+         "Invalid stream format in Data.orv", 0, 0},
         // The plane is made, then its picture is not found: the propeller never comes.
         {"no-plane", [&](const std::string& dir) { WriteGameData(dir, withoutPicture("letadlo")); },
          "Image 'letadlo' not found", 25, ScreenMainMenu},

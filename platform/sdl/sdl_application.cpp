@@ -1,9 +1,18 @@
 #include "platform/sdl/sdl_application.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -46,6 +55,60 @@ bool VideoUnseen() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return !asked || !driver || !std::strstr(asked, driver);
 }
+
+// Text from outside (a variable of the environment, SDL's reason) as a message shows it:
+// bytes outside printable ASCII escaped (\xHH), so that no terminal control reaches the
+// terminal, and cut after a line's length.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kShown = 100;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    if (text.size() > kShown) shown += "...";
+    return shown;
+}
+
+// Says on standard error why there is no display, before the game's message, which names
+// only the mode: the variables that name the displays, as they are, and SDL's reason.
+void ReportNoDisplay(const std::string& reason) {
+    std::string line = "brizolan: no display could be opened: DISPLAY is ";
+    const char* x = std::getenv("DISPLAY");
+    line += x ? "'" + Shown(x) + "'" : std::string("not set");
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"))
+        line += ", WAYLAND_DISPLAY is '" + Shown(wayland) + "'";
+    if (!reason.empty()) line += " (" + Shown(reason) + ")";
+    std::cerr << line << std::endl;
+}
+
+// SDL's X11 message box runs in a child process that SDL forks, and waits for it. Killed
+// while it waits, the game would leave the box on the screen, a process of its own; so a
+// child forked while a box is shown is ended with its parent (Linux's parent-death signal).
+std::atomic<pid_t> boxParent{0};  // the process that shows a box, while it does
+void EndWithTheBoxParent() {
+#if defined(__linux__)
+    const pid_t parent = boxParent.load();
+    if (parent == 0) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);  // the parent ended before the signal was asked for
+#endif
+}
+struct BoxChildrenEndWithTheGame {
+    BoxChildrenEndWithTheGame() {
+        static const int registered = ::pthread_atfork(nullptr, nullptr, EndWithTheBoxParent);
+        (void)registered;
+        boxParent = ::getpid();
+    }
+    ~BoxChildrenEndWithTheGame() { boxParent = 0; }
+};
 
 // Handles one SDL event; answers whether it is one for the game, filled into event.
 bool Translate(const SDL_Event& e, SdlDisplay& display, SdlInput& input, AppEvent& event) {
@@ -111,7 +174,14 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
     events_ = std::make_unique<SdlSubsystem>(SDL_INIT_EVENTS);
     if (!events_->Ok()) throw GameError(std::string("Cannot start SDL: ") + SDL_GetError());
     video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
-    if (video_->Ok() && VideoUnseen()) video_.reset();
+    if (!video_->Ok()) {
+        ReportNoDisplay(SDL_GetError());
+    } else if (VideoUnseen()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        ReportNoDisplay(std::string("SDL found only its ") + (driver ? driver : "unnamed") +
+                        " driver, which shows nothing");
+        video_.reset();
+    }
     const char* driver = VideoOk() ? SDL_GetCurrentVideoDriver() : nullptr;
     if (driver && std::strcmp(driver, "x11") == 0) ReportFailedXRequests();
     gamepads_ = std::make_unique<SdlSubsystem>(SDL_INIT_GAMECONTROLLER);
@@ -192,6 +262,7 @@ void SdlApplication::ShowError(const std::string& message) {
     if (!VideoOk() || VideoShowsNothing()) return;
     display_->LeaveFullScreen();
     SDL_ShowCursor(SDL_ENABLE);
+    BoxChildrenEndWithTheGame endWithTheGame;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(),
                              display_->Window());
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,26 +26,48 @@ namespace brizolan {
 namespace {
 
 // clang-format off
-EM_JS(void, JsOpenCanvas, (int width, int height, int filter), {
+// The page lays the picture out (index.html: its size in whole device pixels, the filter,
+// the touch controls beside or below it) from the display settings given here. filter: 0
+// crisp at whole-number scales and smooth at uneven ones, 1 always crisp, 2 always smooth.
+EM_JS(void, JsOpenCanvas, (int width, int height, int filter, int scale, int integerScale), {
     const canvas = document.getElementById('screen');
     canvas.width = width;
     canvas.height = height;
-    Module.brizolanCanvas = canvas;
     Module.brizolanContext = canvas.getContext('2d', {alpha: false});
-    Module.brizolanImage = Module.brizolanContext.createImageData(width, height);
-    // 0: crisp at whole-number scales, smooth at uneven ones; 1 always crisp; 2 always smooth.
-    const fit = () => {
-        const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
-        const crisp = filter == 1 || (filter == 0 && Math.abs(scale - Math.round(scale)) < 1e-6);
-        canvas.style.imageRendering = crisp ? 'pixelated' : 'auto';
-    };
-    window.addEventListener('resize', fit);
-    fit();
+    Module.brizolanImage = null;
+    if (Module.onDisplayOpen)
+        Module.onDisplayOpen({width: width, height: height, filter: filter, scale: scale,
+                              integerScale: !!integerScale});
 });
 
-EM_JS(void, JsPresent, (const unsigned char* rgba, int bytes), {
-    Module.brizolanImage.data.set(HEAPU8.subarray(rgba, rgba + bytes));
-    Module.brizolanContext.putImageData(Module.brizolanImage, 0, 0);
+// The frame is put straight from the program's memory: an image over the bytes themselves,
+// made again only when the memory has grown (which replaces its buffer).
+EM_JS(void, JsPresent, (const unsigned char* rgba, int width, int height), {
+    let image = Module.brizolanImage;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba)
+        image = Module.brizolanImage =
+            new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    Module.brizolanContext.putImageData(image, 0, 0);
+});
+
+// The page's touch controls (index.html): the steering pad as a stick's axes (-1000..1000,
+// 0 0 when no thumb is on it), the buttons as a queue of presses taken once per frame.
+EM_JS(int, JsTouchAxes, (int* axes), {
+    const touch = Module.brizolanTouch;
+    if (!touch || !touch.held) return 0;
+    HEAP32[axes >> 2] = touch.x;
+    HEAP32[(axes >> 2) + 1] = touch.y;
+    return 1;
+});
+
+EM_JS(int, JsTakeTouchPress, (), {
+    const touch = Module.brizolanTouch;
+    return touch && touch.presses.length ? touch.presses.shift() : 0;
+});
+
+// A gamepad was used: the page hides its touch controls, as at a key press.
+EM_JS(void, JsGamepadUsed, (), {
+    if (Module.onGamepadUsed) Module.onGamepadUsed();
 });
 
 EM_JS(void, JsShowCursor, (int show), {
@@ -70,8 +93,9 @@ EM_JS(void, JsAudioOpen, (), {
     audio.output = audio.context.createGain();
     audio.output.connect(audio.context.destination);
     Module.brizolanAudio = audio;
+    // A touch counts as a gesture only when it ends (touchend, pointerup), in Chromium.
     const resume = () => { if (audio.context.state !== 'running') audio.context.resume(); };
-    for (const type of ['keydown', 'mousedown', 'touchstart'])
+    for (const type of ['keydown', 'mousedown', 'touchstart', 'touchend', 'pointerup'])
         window.addEventListener(type, resume, true);
 });
 
@@ -157,9 +181,14 @@ EM_JS(void, JsShowNotice, (const char* text), {
 // The local storage: what it holds under the key (0 none, 1 kept) or why it cannot be used
 // (2), the text or the reason left as UTF-8 bytes for JsTakeStorageBytes. Any access may
 // throw: a private window, storage turned off, a full quota.
-EM_JS(int, JsStorageRead, (const char* key), {
+EM_JS(int, JsStorageRead, (const char* key, int maxChars), {
     try {
         const text = localStorage.getItem(UTF8ToString(key));
+        if (text !== null && text.length > maxChars) {
+            Module.brizolanStorageBytes = new TextEncoder().encode(
+                'it holds ' + text.length + ' characters, more than a settings text can be (' + maxChars + ')');
+            return 2;
+        }
         Module.brizolanStorageBytes = new TextEncoder().encode(text === null ? "" : text);
         return text === null ? 0 : 1;
     } catch (e) {
@@ -217,40 +246,43 @@ class WebDisplay : public DisplayBackend {
     explicit WebDisplay(const DisplayOptions& options) : options_(options) {}
     void Open(int width, int height) override {
         const int filter = !options_.Filter ? 0 : *options_.Filter == ScaleFilter::Nearest ? 1 : 2;
-        JsOpenCanvas(width, height, filter);
+        JsOpenCanvas(width, height, filter, options_.Scale, options_.IntegerScale ? 1 : 0);
         rgba_.assign(static_cast<std::size_t>(width) * height * 4, 255);
     }
     bool Lost() override { return false; }  // a canvas is never taken away
     bool Restore() override { return true; }
-    // A copy: the surface keeps its pixels, so the frame shown is still the surface's.
+    // Nothing is copied: of the ticks of one browser frame only the last one's picture is
+    // shown, and the frame tick is the only thing that draws into the surface, so at the end
+    // of the browser's frame the surface still holds it (its count of changes says so).
     void Present(Surface& surface) override {
-        if (!frame_ || frame_->Width() != surface.Width() || frame_->Height() != surface.Height())
-            frame_.emplace(surface);
-        else  // read only, so that the next frame may keep what the surface shows
-            std::copy(std::as_const(surface).Pixels().begin(),
-                      std::as_const(surface).Pixels().end(), frame_->Pixels().begin());
-        shown_ = false;
+        presented_ = &surface;
+        presentedChanges_ = surface.Changes();
     }
     void ShowFrame() {
-        if (!frame_ || shown_) return;
-        shown_ = true;
-        const std::size_t pixels = frame_->Pixels().size();
-        if (rgba_.size() != pixels * 4) rgba_.assign(pixels * 4, 255);
+        if (!presented_) return;
+        const Surface& frame = *presented_;
+        presented_ = nullptr;
+        // Drawn into since it was presented: that picture is gone, the next one will come.
+        if (frame.Changes() != presentedChanges_) return;
+        const std::span<const Pixel> pixels = frame.Pixels();
+        if (rgba_.size() != pixels.size() * 4) rgba_.assign(pixels.size() * 4, 255);
         // The same widening as the screenshots, so the canvas holds the screenshot's pixels.
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const std::uint32_t rgb = ToRgb(frame_->Pixels()[i]);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t rgb = ToRgb(pixels[i]);
             rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
             rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
             rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
         }
-        JsPresent(rgba_.data(), static_cast<int>(rgba_.size()));
+        JsPresent(rgba_.data(), frame.Width(), frame.Height());
     }
+    // A run that has ended takes its surface with it.
+    void Forget() { presented_ = nullptr; }
     void ShowCursor(bool show) override { JsShowCursor(show ? 1 : 0); }
 
   private:
     DisplayOptions options_;
-    std::optional<Surface> frame_;
-    bool shown_ = true;
+    const Surface* presented_ = nullptr;  // presented since the last ShowFrame
+    std::uint64_t presentedChanges_ = 0;
     std::vector<std::uint8_t> rgba_;
 };
 
@@ -280,8 +312,14 @@ class WebInput : public InputSource {
             if (held == vk) return true;
         return false;
     }
-    // The first gamepad, by the standard mapping: the left stick, the D-pad on top.
+    // The touch pad while a thumb is on it, else the first gamepad.
     std::optional<JoystickAxes> Joystick() const override {
+        int touch[2];
+        if (JsTouchAxes(touch)) return JoystickAxes{touch[0], touch[1]};
+        return Gamepad();
+    }
+    // The first gamepad, by the standard mapping: the left stick, the D-pad on top.
+    static std::optional<JoystickAxes> Gamepad() {
         if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
         for (int i = 0; i < emscripten_get_num_gamepads(); ++i) {
             EmscriptenGamepadEvent pad;
@@ -337,19 +375,51 @@ class PageApplication : public WebApplication {
         frame_ = std::move(frame);
         emscripten_set_main_loop_arg(OnFrame, this, 0, false);
     }
-    void DropEvents() override { events_.clear(); }
+    void DropEvents() override {
+        events_.clear();
+        display_.Forget();
+    }
 
   private:
     static void OnFrame(void* self) {
         auto& app = *static_cast<PageApplication*>(self);
         app.SamplePadButtons();
+        app.TakeTouchPresses();
         if (!app.frame_()) emscripten_cancel_main_loop();
+    }
+
+    // The touch buttons as the gamepad's: Enter, Escape, and the pad's up and down for a
+    // menu's cursor, past the player's key bindings; pause as the pause key, through them.
+    void TakeTouchPresses() {
+        static constexpr std::uint16_t kPauseKey = 0x13;  // the default key of the pause
+        while (const int press = JsTakeTouchPress()) {
+            switch (press) {
+                case 1:
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Return, true});
+                    break;
+                case 2:
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Escape, true});
+                    break;
+                case 3:
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Up, true});
+                    break;
+                case 4:
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Down, true});
+                    break;
+                case 5:
+                    events_.push_back({AppEvent::Kind::KeyDown, kPauseKey});
+                    break;
+                default:
+                    break;
+            }
+        }
     }
 
     // The first gamepad's buttons by the standard mapping, as the native backend gives them:
     // A and Start choose, B and Back go back, the D-pad's up and down move a menu's cursor.
     // Only a button that has just been pressed counts.
     void SamplePadButtons() {
+        static constexpr int kStickBit = 31;  // no button of the standard mapping
         static constexpr std::pair<int, std::uint16_t> kButtons[] = {
             {0, vk::Return}, {9, vk::Return}, {1, vk::Escape},
             {8, vk::Escape}, {12, vk::Up},    {13, vk::Down}};
@@ -362,11 +432,15 @@ class PageApplication : public WebApplication {
                     continue;
                 for (const auto& [button, key] : kButtons)
                     if (button < pad.numButtons && pad.digitalButton[button]) held |= 1u << button;
+                // A stick pushed past half its way counts as a use of the pad, not as a key.
+                for (int axis = 0; axis < std::min(pad.numAxes, 2); ++axis)
+                    if (std::abs(pad.axis[axis]) > 0.5) held |= 1u << kStickBit;
                 break;
             }
         }
         const std::uint32_t pressed = held & ~padHeld_;
         padHeld_ = held;
+        if (pressed) JsGamepadUsed();
         for (const auto& [button, key] : kButtons)
             if (pressed & (1u << button)) events_.push_back({AppEvent::Kind::KeyDown, key, true});
     }
@@ -434,7 +508,9 @@ void TellPageRunEnded(int status, bool restartable) {
 }
 
 std::optional<std::string> ReadStoredSettings() {
-    const int kept = JsStorageRead(kSettingsStorageKey);
+    // A settings text is a few hundred characters; megabytes of them are not read at all.
+    static constexpr int kMaxSettingsChars = 1 << 20;
+    const int kept = JsStorageRead(kSettingsStorageKey, kMaxSettingsChars);
     std::string bytes = StorageBytes();
     if (kept == 2) throw GameError("Cannot read the browser's storage: " + bytes);
     if (kept == 0) return std::nullopt;

@@ -1,10 +1,11 @@
 #!/bin/bash
-# The Debian package: CPack builds it, its contents list holds the program in /usr/games,
-# the window's module in /usr/lib/games/brizolan, the data files, the desktop entry, the
-# icon, the manual page, the copyright file and the changelog under /usr and nothing else,
-# its fields name the game's section, the maintainer and SDL among the dependencies, its
-# desktop entry passes desktop-file-validate, lintian finds no error in it, and the program
-# unpacked from it finds its data and its module from any folder.
+# The Debian package: CPack builds it, its contents list holds the program in /usr/games with
+# the marker that says it is installed, the window's module in /usr/lib/games/brizolan, the
+# data files, the desktop entry, the icon, the manual page, the copyright file, the changelog
+# and the marker's lintian override under /usr and nothing else, its fields name the game's
+# section, the maintainer and SDL among the dependencies, its desktop entry passes
+# desktop-file-validate, lintian finds no error in it, and the program unpacked from it
+# finds its data and its module from any folder.
 #   deb_test.sh CPACK BUILD_DIR WORK_DIR
 # Exits 77 (skipped) where Debian's package tools are missing. A build without a maintainer
 # (BRIZOLAN_MAINTAINER) makes no package, so the test gives one of its own there.
@@ -40,6 +41,7 @@ debs=("$work"/brizolan_*.deb)
 deb=${debs[0]}
 
 expected="./usr/games/brizolan
+./usr/games/brizolan.installed
 ./usr/lib/games/brizolan/brizolan-sdl.so
 ./usr/share/applications/brizolan.desktop
 ./usr/share/brizolan/Data.orv
@@ -52,6 +54,7 @@ expected="./usr/games/brizolan
 ./usr/share/icons/hicolor/32x32/apps/brizolan.png
 ./usr/share/icons/hicolor/48x48/apps/brizolan.png
 ./usr/share/icons/hicolor/scalable/apps/brizolan.svg
+./usr/share/lintian/overrides/brizolan
 ./usr/share/man/man6/brizolan.6.gz"
 # The contents list: the files (the rest are their folders), owned by root, the program
 # executable by all.

@@ -1,9 +1,10 @@
 #!/bin/bash
-# Installing: `cmake --install` into a fresh prefix gives the program in bin/, the two data
-# files in share/brizolan/, the window's module in lib/games/brizolan/, a desktop entry that
-# starts the program in that folder, the icon in the hicolor theme, the manual page in
-# section 6 and the licence, all naming the prefix; and the installed program started from
-# any folder finds its data and its window's module.
+# Installing: `cmake --install` into a fresh prefix gives the program in bin/ with the marker
+# that says it is installed, the two data files in share/brizolan/, the window's module in
+# lib/games/brizolan/, a desktop entry that starts the program in that folder, the icon in
+# the hicolor theme, the manual page in section 6 and the licence, all naming the prefix;
+# and the installed program started from any folder finds its data and its window's module,
+# the install's and not any beside it, also in a tree staged with DESTDIR and moved.
 #   install_test.sh CMAKE BUILD_DIR WORK_DIR
 set -u
 cmake=$1 build=$2 work=$3
@@ -25,6 +26,7 @@ data=$prefix/share/brizolan
 desktop=$prefix/share/applications/brizolan.desktop
 man=$prefix/share/man/man6/brizolan.6.gz
 expected="bin/brizolan
+bin/brizolan.installed
 lib/games/brizolan/brizolan-sdl.so
 share/applications/brizolan.desktop
 share/brizolan/Data.orv
@@ -87,11 +89,31 @@ grep -q 'Invalid stream format' "$work/err" || fail "the working directory's Dat
 run "$work/elsewhere" --data-dir "$work/empty" && fail "--data-dir was passed over"
 grep -q 'Cannot open file Data.orv' "$work/err" || fail "--data-dir of an empty folder: $(cat "$work/err")"
 
-# A run with a window opens the installed module: without a display, SDL's own answer.
+# A run with a window opens the installed module: without a display, SDL's own answer. A
+# module and data files beside the program are not the install's, and are never opened.
+echo "not a library" >"$prefix/bin/brizolan-sdl.so"
+mkdir -p "$prefix/bin/data" && echo "not a data file" >"$prefix/bin/data/Data.orv"
 (cd "$work/elsewhere" && timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/brizolan" \
     --windowed --max-ticks 3 </dev/null >/dev/null 2>"$work/err")
 grep -q 'Display mode cannot be changed' "$work/err" && ! grep -q 'brizolan-sdl' "$work/err" ||
     fail "the installed program did not open its window's module: $(cat "$work/err")"
+
+rm -rf "$prefix/bin/brizolan-sdl.so" "$prefix/bin/data"
+
+# A tree staged with DESTDIR and moved elsewhere is an install of its own, at its new place:
+# its program opens the data and the module under the new prefix.
+if ! DESTDIR=$work/staged "$cmake" --install "$build" --prefix /opt/brizolan >"$work/staged.log" 2>&1; then
+    cat "$work/staged.log" >&2
+    fail "cmake --install with DESTDIR failed"
+else
+    mv "$work/staged/opt/brizolan" "$work/moved"
+    (cd "$work/elsewhere" && timeout 60 "$work/moved/bin/brizolan" --headless --max-ticks 3 </dev/null >/dev/null 2>"$work/err") ||
+        fail "the moved tree's program did not find its data: $(cat "$work/err")"
+    (cd "$work/elsewhere" && timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "$work/moved/bin/brizolan" \
+        --windowed --max-ticks 3 </dev/null >/dev/null 2>"$work/err")
+    grep -q 'Display mode cannot be changed' "$work/err" && ! grep -q 'brizolan-sdl' "$work/err" ||
+        fail "the moved tree's program did not open its window's module: $(cat "$work/err")"
+fi
 
 [ $failed = 0 ] && echo "the installed tree under $prefix is complete"
 exit $failed

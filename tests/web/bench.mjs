@@ -46,7 +46,7 @@ function NativeSeconds(ticks) {
   return best;
 }
 
-const {server, origin} = await serveSite(siteDir, join(here, 'mission-level-3.txt'));
+const {server, origin} = await serveSite(siteDir, join(here, 'mission-level-3.txt'), true);
 const browser = await launchBrowser();
 
 // Per tick: [all ticks, ticks of level 3], in milliseconds, the best of the runs.

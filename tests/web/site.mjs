@@ -6,10 +6,12 @@ import {tmpdir} from 'node:os';
 import {extname, join, resolve, sep} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+               '.webmanifest': 'application/manifest+json'};
 
-// Answers {server, origin} once the server listens.
-export async function serveSite(siteDir, missionScript) {
+// Answers {server, origin} once the server listens. isolated: the headers that isolate the
+// page from other origins, which gives it a clock of microseconds (the benchmark's).
+export async function serveSite(siteDir, missionScript, isolated = false) {
   const root = resolve(siteDir);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -22,7 +24,9 @@ export async function serveSite(siteDir, missionScript) {
     }
     try {
       const body = readFileSync(file);
-      response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream'});
+      response.writeHead(200, {'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                               ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin',
+                                               'Cross-Origin-Embedder-Policy': 'require-corp'} : {})});
       response.end(body);
     } catch {
       response.writeHead(404).end();

@@ -5,11 +5,16 @@
 // byte for byte, and end on the native screenshot's pixels; a run that cannot start fails as
 // natively and says why on the page; a gamepad works the menus; a crash and Enter play again,
 // "Konec" ends the game until a key; the player's settings stay in the browser's storage.
+// On a phone (touch emulated): the touch controls play into a flight and steer, with several
+// touches at once, beside or below the picture, hidden at a key and back at a touch; the
+// picture's scale in whole device pixels; a game recorded in the page replays natively to
+// its trace and a native recording in the page from a link; offline after one visit; the
+// page's messages for file://, a bad option, a damaged data file and a script from elsewhere.
 import {execFileSync, spawnSync} from 'node:child_process';
-import {readFileSync, mkdirSync, writeFileSync} from 'node:fs';
+import {readFileSync, readdirSync, mkdirSync, rmSync, writeFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {inflateSync} from 'node:zlib';
+import {deflateRawSync, inflateSync} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {launchBrowser, serveSite} from './site.mjs';
@@ -63,9 +68,10 @@ after(async () => {
 });
 
 // setUp: run in the page before its own scripts, on every load (a storage that throws).
-async function Open(query, setUp) {
+// viewport: puppeteer's, 800 x 600 without touch unless given.
+async function Open(query, setUp, viewport = {width: 800, height: 600}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 800, height: 600});
+  await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   if (setUp) await page.evaluateOnNewDocument(setUp);
@@ -281,6 +287,23 @@ describe('the game in the browser', () => {
     const messages = await Messages(page);
     assert.match(messages, /brizolan\.settings:1: volume takes a whole number from 0 to 100, not 'loud'/);
     assert.match(messages, /brizolan\.settings:2: cannot be read/);
+    // Thousands of bad lines: the first five named, the rest counted; more than a settings
+    // text can be (2 MB): not read at all, and not written over. The game runs either way.
+    for (const [text, said, named, kept] of [
+      ['bad\n'.repeat(45000), /brizolan\.settings: and 44995 more lines that cannot be read/, 5, /volume = 90\n/],
+      ['#'.repeat(2000000), /more than a settings text can be \(1048576\)/, 0, /^#+$/],
+    ]) {
+      await page.evaluate((t) => localStorage.setItem('brizolan.settings', t), text);
+      await page.reload();
+      await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 5);
+      const told = await Messages(page);
+      assert.match(told, said);
+      assert.equal((told.match(/brizolan\.settings:\d+:/g) ?? []).length, named);
+      await VolumeDown(page, 'Hlasitost 90 %');
+      await Hide(page);
+      assert.match(await Stored(page), kept, 'written back only when it was read');
+    }
+    await page.evaluate(() => localStorage.removeItem('brizolan.settings'));
     assert.deepEqual(page.errors, []);
     await page.close();
 
@@ -299,6 +322,214 @@ describe('the game in the browser', () => {
       assert.ok(Math.abs((await Gain(refused)) - 0.81) < 1e-6, 'the volume key works on');
       assert.deepEqual(refused.errors, []);
       await refused.close();
+    }
+  });
+});
+
+// A phone held either way, and a desktop; Chromium emulates the touch screen.
+const Portrait = {width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3};
+const Landscape = {width: 844, height: 390, hasTouch: true, isMobile: true, deviceScaleFactor: 3};
+
+// Touch points as [x, y, id]: for a start or a move, all those on the screen (CDP works out
+// which of them began or moved); for an end, those lifted, or none for all.
+async function Touches(page, type, points) {
+  page.cdp ??= await page.createCDPSession();
+  await page.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y, id]) => ({x, y, id}))});
+}
+// The middle of an element, and its box.
+const Box = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return {x: r.x, y: r.y, width: r.width, height: r.height, cx: r.x + r.width / 2, cy: r.y + r.height / 2};
+});
+async function Tap(page, action) {
+  const b = await Box(page, `#touch [data-action=${action}]`);
+  await Touches(page, 'touchStart', [[b.cx, b.cy, 1]]);
+  await Touches(page, 'touchEnd', []);
+  await Sleep(60);
+}
+const ControlsShown = (page) => page.evaluate(() => document.getElementById('touch').classList.contains('shown'));
+const Overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+describe('the game on a phone', () => {
+  test('the touch controls play into a flight and steer, with several touches at once', async () => {
+    for (const [viewport, name] of [[Portrait, 'portrait'], [Landscape, 'landscape']]) {
+      const page = await Open('seed=1234', null, viewport);
+      await page.waitForFunction(() => window.brizolan.ticks() > 20);
+      assert.ok(await ControlsShown(page), `${name}: the controls are shown on a touch device`);
+      const picture = await Box(page, '#screen');
+      const controls = await page.$$eval('#touch [data-action]', (list) => list.map((e) => {
+        const r = e.getBoundingClientRect();
+        return {action: e.dataset.action, label: e.getAttribute('aria-label'), x: r.x, y: r.y, width: r.width, height: r.height};
+      }));
+      assert.deepEqual(controls.map((c) => c.action).sort(), ['back', 'choose', 'down', 'left', 'pause', 'right', 'up']);
+      for (const c of controls) {
+        assert.ok(c.label, `${name}: ${c.action} is labelled`);
+        assert.ok(c.width >= 48 && c.height >= 48, `${name}: ${c.action} is ${c.width} x ${c.height}`);
+        assert.ok(!Overlap(c, picture), `${name}: ${c.action} is off the picture`);
+        if (viewport === Portrait) assert.ok(c.y >= picture.y + picture.height, `${name}: ${c.action} is below it`);
+      }
+      assert.ok(picture.width >= (viewport === Portrait ? 389 : 500), `${name}: the picture keeps its room`);
+      await page.screenshot({path: join(workDir, `phone-${name}.png`)});
+      if (viewport === Portrait) { await page.close(); continue; }
+
+      // Enter through the main menu and "Smrtonosná mise"; on the story, the thumb holds
+      // left while the other hand's Enter starts the flight: it steers as soon as it may.
+      await Tap(page, 'choose');
+      await Tap(page, 'choose');
+      await page.waitForFunction(() => window.brizolan.state().Screen === 8, {timeout: 5000});
+      const left = await Box(page, '#touch [data-action=left]'), choose = await Box(page, '#touch [data-action=choose]');
+      await Touches(page, 'touchStart', [[left.cx, left.cy, 1]]);
+      await Touches(page, 'touchStart', [[left.cx, left.cy, 1], [choose.cx, choose.cy, 2]]);
+      await Touches(page, 'touchEnd', [[choose.cx, choose.cy, 2]]);
+      await page.waitForFunction(() => window.brizolan.state().LevelPhase === 1, {timeout: 20000});
+      const start = await State(page);
+      assert.deepEqual([start.Screen, start.Level], [0, 1], 'in flight');
+      await Sleep(300);
+      const afterLeft = await State(page);
+      assert.ok(afterLeft.PlaneX < start.PlaneX, 'the held pad steers left');
+      // The thumb slides to the right of the pad without lifting.
+      const right = await Box(page, '#touch [data-action=right]');
+      await Touches(page, 'touchMove', [[right.cx, right.cy, 1]]);
+      await Sleep(300);
+      assert.ok((await State(page)).PlaneX > afterLeft.PlaneX, 'sliding the thumb steers right');
+      await Touches(page, 'touchEnd', []);
+      await page.screenshot({path: join(workDir, 'phone-landscape-flight.png')});
+
+      // A key gives the picture its place back, in the middle; a touch brings the controls
+      // again.
+      await page.keyboard.press('Shift');
+      assert.equal(await ControlsShown(page), false, 'hidden at a key');
+      const alone = await Box(page, '#screen');
+      assert.ok(Math.abs(alone.x - (viewport.width - alone.width) / 2) < 1, 'the picture in the middle');
+      await Touches(page, 'touchStart', [[10, 10, 3]]);
+      await Touches(page, 'touchEnd', []);
+      assert.ok(await ControlsShown(page), 'shown again at a touch');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test('the picture is scaled by whole device pixels where it can be, as the settings say', async () => {
+    // [viewport, stored settings, device pixels per game pixel, crisp]
+    const cases = [
+      [{width: 800, height: 600}, '', 1, true],
+      [{width: 640, height: 480, deviceScaleFactor: 1.25}, '', 1, true],
+      [{width: 1600, height: 1200}, '', 2, true],
+      [{width: 1366, height: 768}, '', 1.28, false],
+      [{width: 1366, height: 768}, 'integer_scale = yes\n', 1, true],
+      [{width: 1920, height: 1080, deviceScaleFactor: 1.25}, 'integer_scale = yes\n', 2, true],
+      [{width: 1366, height: 768}, 'filter = nearest\n', 1.28, true],
+      [{width: 800, height: 600}, 'filter = linear\n', 1, false],
+    ];
+    for (const [viewport, settings, scale, crisp] of cases) {
+      const page = await Open('settings=none', null, viewport);
+      await page.evaluate((t) => localStorage.setItem('brizolan.settings', t), settings);
+      await Go(page, 'seed=1');
+      await page.waitForFunction(() => window.brizolan.layout && window.brizolan.ticks() > 2);
+      const layout = await page.evaluate(() => window.brizolan.layout);
+      const what = `${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor ?? 1}, ${JSON.stringify(settings)}`;
+      assert.ok(Math.abs(layout.deviceScale - scale) < 1e-6, `${what}: ${layout.deviceScale}`);
+      assert.equal(layout.crisp, crisp, what);
+      assert.equal(await page.$eval('#screen', (e) => e.style.imageRendering), crisp ? 'pixelated' : 'auto', what);
+      await page.close();
+    }
+  });
+
+  test('a game recorded in the page replays natively, and a recording replays in the page from a link', async () => {
+    // Seed 1 crashes early in the first level; Enter on the crash ends the run that keeps a
+    // trace. The recording is downloaded with the page's button.
+    const page = await Open('seed=1&trace=1', null, Landscape);
+    await page.waitForFunction(() => window.brizolan.ticks() > 10);
+    for (let i = 0; i < 3; ++i) await Tap(page, 'choose');
+    await page.waitForFunction(() => window.brizolan.state().LevelPhase === 1, {timeout: 20000});
+    const left = await Box(page, '#touch [data-action=left]');
+    await Touches(page, 'touchStart', [[left.cx, left.cy, 1]]);
+    await Sleep(150);
+    await Touches(page, 'touchEnd', []);
+    await page.waitForFunction(() => window.brizolan.state().Screen === 4, {timeout: 60000, polling: 100});
+    await Tap(page, 'choose');
+    await page.waitForFunction(() => window.brizolan.ended, {timeout: 10000});
+    const pageTrace = await page.evaluate(() => window.brizolan.trace());
+    const downloads = join(workDir, 'downloads');
+    rmSync(downloads, {recursive: true, force: true});
+    mkdirSync(downloads, {recursive: true});
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await page.waitForSelector('#recording.shown', {timeout: 5000});
+    await page.click('#download');
+    let file;
+    for (let i = 0; i < 50 && !file; ++i, await Sleep(100))
+      file = readdirSync(downloads).find((name) => /^brizolan-.*\.txt$/.test(name));
+    assert.ok(file, 'the recording is downloaded');
+    const recording = readFileSync(join(downloads, file), 'utf8');
+    assert.equal(recording, await page.evaluate(() => window.brizolan.recording()));
+    assert.match(recording, /^# recorded input/);
+    const native = NativeRun(join(downloads, file), 'page-recording');
+    assert.equal(native.trace, pageTrace, 'the native replay gives the page\'s trace');
+
+    // The page's own link replays the game, and is shorter than the recording.
+    const link = await page.evaluate(() => window.brizolan.replayLink());
+    assert.ok(link.length < recording.length, `a link of ${link.length} characters`);
+    const replayed = await PageTraceEquals(new URL(link).search.slice(1), pageTrace);
+    await replayed.close();
+    await page.close();
+
+    // A native recording of the landing in a link of the page's form.
+    const recorded = join(workDir, 'native-recording.txt');
+    execFileSync(nativeProgram, ['--headless', '--data-dir', dataDir, '--script',
+                                 join(here, '..', 'fixtures', 'part5_landing.txt'), '--record', recorded]);
+    const nativeRecording = NativeRun(recorded, 'native-recording');
+    const packed = 'z' + deflateRawSync(readFileSync(recorded)).toString('base64url');
+    const fromLink = await PageTraceEquals('replay=' + packed, nativeRecording.trace);
+    assert.deepEqual(fromLink.errors, []);
+    await fromLink.close();
+  });
+
+  test('after one visit the game starts offline, and the site is installable', async () => {
+    const page = await Open('seed=1');
+    const missing = [];
+    page.on('response', (r) => { if (r.status() === 404) missing.push(r.url()); });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: 10000});
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 10, {timeout: 30000});
+    assert.equal((await State(page)).Screen, 1, 'the main menu, offline');
+    await page.setOfflineMode(false);
+    assert.deepEqual(missing, [], 'no file is missing (the icon among them)');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('the page says what went wrong and what to do', async () => {
+    const damaged = async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => /\/Data\.[0-9a-f]+\.orv$/.test(r.url())
+        ? r.respond({status: 200, body: Buffer.from('not a data file')}) : r.continue());
+    };
+    // [address, what is done to the page first, the message]
+    const cases = [
+      [`file://${join(process.cwd(), siteDir, 'index.html')}`, null,
+       /webový server[\s\S]*python3 -m http\.server 8000/],
+      [`${origin}/?seed=abc`, null, /chybnou volbu \(2\)[\s\S]*seed/],
+      [`${origin}/?seed=1`, damaged, /Datový soubor hry chybí nebo je poškozený \(1\)/],
+      [`${origin}/?script=${encodeURIComponent('http://example.invalid/a.txt')}`, null,
+       /je z jiného webu.*data:/],
+      [`${origin}/?script=nowhere.txt`, null, /Skript nowhere\.txt se nepodařilo načíst \(404\)/],
+      [`${origin}/?replay=zAAAA`, null, /Záznam v adrese se nedá přečíst/],
+    ];
+    for (const [address, setUp, expected] of cases) {
+      // A context of its own: no service worker of another page answers in its place.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      if (setUp) await setUp(page);
+      await page.goto(address);
+      await page.waitForFunction(() => window.brizolan && window.brizolan.ended, {timeout: 30000});
+      assert.match(await Message(page), expected, address);
+      assert.ok(await page.evaluate(() => document.getElementById('message').offsetHeight > 0), `${address}: shown`);
+      await context.close();
     }
   });
 });

@@ -12,6 +12,12 @@
 // flies on. A try that gets further than any before becomes the new way; the steps it goes back
 // grow while the tries at one place fail. The search's dice are seeded: one seed, one
 // script.
+//
+//   brizolan_pilot react --data-dir DIR [--seeds N] [--max-ticks N]
+//
+// flies the whole mission with the reactive pilot (reactive.h) at each assist level over
+// seeds 1 to N (10 by default) and prints a table of how far it got, for docs/settings.md.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +31,7 @@
 #include "app/session.h"
 #include "game/formek.h"
 #include "platform/headless/headless.h"
+#include "tools/pilot/reactive.h"
 #include "tools/soak/dice.h"
 #include "tools/soak/planner.h"
 
@@ -178,9 +185,78 @@ std::string Script(const Args& a, const std::vector<InputStates>& steps, long lo
     return out;
 }
 
+// How far a flight got: its level, 6 for the landing.
+int Reach(const pilot::Flight& f) {
+    return f.Landed ? 6 : f.Level;
+}
+
+std::string ReachText(double reach) {
+    if (reach >= 6) return "landing";
+    char text[16];
+    std::snprintf(text, sizeof text, reach == static_cast<int>(reach) ? "%.0f" : "%.1f", reach);
+    return text;
+}
+
+int React(int argc, char** argv) {
+    std::string dataDir;
+    int seeds = 10;
+    long long maxTicks = 400000;  // past any mission flown through: some 40 000 ticks
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--data-dir")
+            dataDir = value;
+        else if (flag == "--seeds")
+            seeds = std::max(1, std::atoi(value.c_str()));
+        else if (flag == "--max-ticks")
+            maxTicks = std::atoll(value.c_str());
+        else
+            Usage("unknown option " + flag);
+    }
+    if (argc % 2 == 0) Usage(std::string(argv[argc - 1]) + " needs a value");
+    if (dataDir.empty()) Usage("react needs --data-dir");
+    std::error_code ec;
+    fs::current_path(dataDir, ec);
+    if (ec) Usage("cannot enter " + dataDir + ": " + ec.message());
+    const std::pair<const char*, Assists> levels[] = {
+        {"none", {}},
+        {"gentle hits", {.Gentle = true}},
+        {"health 9", {.StartHealth = 9}},
+        {"health 9, gentle hits", {.StartHealth = 9, .Gentle = true}},
+        {"health 9, refill", {.StartHealth = 9, .Refill = true}},
+        {"speed 50", {.Speed = 50}},
+        {"invincible", {.Invincible = true}},
+    };
+    std::cout << "| assists | levels reached, seeds 1 to " << seeds
+              << " | median | best | landed |\n|---|---|---|---|---|\n";
+    for (const auto& [name, assists] : levels) {
+        std::vector<int> reached;
+        std::string each;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const pilot::Flight f =
+                pilot::FlyMission(assists, static_cast<std::uint32_t>(seed), maxTicks);
+            reached.push_back(Reach(f));
+            std::cerr << name << " " << seed << ": level " << f.Level << " ticks " << f.Ticks
+                      << " crashed " << f.Crashed << " landed " << f.Landed << " health "
+                      << f.Health << "\n";
+            each +=
+                (each.empty() ? "" : " ") + (f.Landed ? std::string("L") : std::to_string(f.Level));
+        }
+        std::vector<int> sorted = reached;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+        std::cout << "| " << name << " | " << each << " | " << ReachText(median) << " | "
+                  << ReachText(sorted.back()) << " | "
+                  << std::count(sorted.begin(), sorted.end(), 6) << " of " << n << " |"
+                  << std::endl;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "react") return React(argc - 1, argv + 1);
     const Args a = Parse(argc, argv);
     const fs::path out = fs::absolute(a.out);
     std::error_code ec;
