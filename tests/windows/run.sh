@@ -84,10 +84,12 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 &&
 fi
 export DISPLAY=$display
 
-# Wine's files stay in the test's folder: its prefix, and a home of its own for what Wine
-# and ALSA read there (the sound's file sink below). No Mono or Gecko is asked for.
-mkdir -p "$work/home"
-export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's files stay in the test's folder: its prefix, its temporary files, and a home of its
+# own for what Wine and ALSA read there (the sound's file sink below).
+mkdir -p "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No Mono or Gecko is asked for, and the sound goes by ALSA, not by PulseAudio.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv="
 cat >"$HOME/.asoundrc" <<ALSA
 pcm.!default {
   type file
@@ -149,10 +151,11 @@ xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
 started+=($!)
 other=""
 for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1)
+  other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
   [ -n "$other" ] && break
   sleep 0.1
 done
+[ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
 
 # Starts the Windows program in its window (the options given), tracing every tick on
 # standard output into $trace, and waits for the window ($window).
@@ -164,7 +167,7 @@ start_window() {
   started+=($game)
   window=""
   for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null | tail -n 1)
+    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null | tail -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
