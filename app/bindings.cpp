@@ -7,7 +7,7 @@ namespace brizolan {
 namespace {
 
 constexpr std::uint16_t kKeyP = 'P', kKeyM = 'M';
-constexpr std::uint16_t kPause = 0x13, kF12 = 0x7B;
+constexpr std::uint16_t kPause = 0x13, kF12 = 0x7B, kF1 = 0x70;
 constexpr std::uint16_t kMinus = 0xBD, kEquals = 0xBB, kPadMinus = 0x6D, kPadPlus = 0x6B;
 
 // The code the game knows each of its actions by.
@@ -35,15 +35,25 @@ KeyBindings DefaultBindings() {
     keys[int(Action::Mute)] = {kKeyM};
     keys[int(Action::Pause)] = {kPause, kKeyP};
     keys[int(Action::Screenshot)] = {kF12};
+    keys[int(Action::Options)] = {kF1};
     return keys;
 }
 
 const char* ActionKey(Action action) {
     static const char* const names[kActionCount] = {
-        "key_left",        "key_right",     "key_up",   "key_down",  "key_choose",     "key_back",
-        "key_volume_down", "key_volume_up", "key_mute", "key_pause", "key_screenshot",
+        "key_left",   "key_right", "key_up",          "key_down",
+        "key_choose", "key_back",  "key_volume_down", "key_volume_up",
+        "key_mute",   "key_pause", "key_screenshot",  "key_options",
     };
     return names[int(action)];
+}
+
+const char* ActionLabel(Action action) {
+    static const char* const labels[kActionCount] = {
+        "Doleva", "Doprava",   "Nahoru",  "Dolů",  "Potvrdit", "Zpět",
+        "Tišeji", "Hlasitěji", "Ztlumit", "Pauza", "Snímek",   "Nastavení",
+    };
+    return labels[int(action)];
 }
 
 TDXInput::KeyTable SteeringTable(const KeyBindings& keys) {

@@ -23,18 +23,21 @@ enum class Action {
     Mute,
     Pause,
     Screenshot,
+    Options,  // opens and closes the options menu
 };
-inline constexpr int kActionCount = 11;
+inline constexpr int kActionCount = 12;
 inline constexpr int kSteeringActions = 4;  // Left .. Down, the held ones
 
 using KeyBindings = std::array<std::vector<std::uint16_t>, kActionCount>;
 
 // Today's keys: H J K L, the arrows and the keypad steer; Enter chooses, Escape goes back;
 // - and = (with + on it) and the keypad's - and + set the volume, M mutes, Pause or P
-// pauses, F12 takes a screenshot.
+// pauses, F12 takes a screenshot, F1 opens the options menu.
 KeyBindings DefaultBindings();
 // The settings key that names the action's keys ("key_left", "key_volume_up"...).
 const char* ActionKey(Action action);
+// The action's name as the options menu shows it ("Doleva", "Hlasitěji"...).
+const char* ActionLabel(Action action);
 
 // The held keys of the four steering actions as the input's key table.
 TDXInput::KeyTable SteeringTable(const KeyBindings& keys);
@@ -53,6 +56,8 @@ class KeyPressMap {
   public:
     explicit KeyPressMap(const KeyBindings& keys) : keys_(keys) {}
     KeyPress Translate(std::uint16_t vk) const;
+
+    const KeyBindings& Keys() const { return keys_; }
 
   private:
     KeyBindings keys_;

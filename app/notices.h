@@ -3,18 +3,23 @@
 // screen: the notices over the frame and the volume keys.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/bindings.h"
+#include "game/language.h"
 #include "platform/application.h"
+#include "platform/notice.h"
 
 namespace brizolan {
 
 // The notices over the frame: a short one (the volume, a screenshot) for a while, else
-// "Pauza" while paused, else the choice on the crash screen when playing again is on.
+// "Pauza" while paused, else the choice on the crash screen when playing again is on. The
+// options menu takes the notices' place while it is open.
 class Notices {
   public:
-    explicit Notices(Application& app) : app_(app) {}
+    explicit Notices(Application& app, Language language = Language::Czech)
+        : app_(app), language_(language) {}
     void Flash(std::string text, std::uint64_t nowUs) {
         flash_ = std::move(text);
         untilUs_ = nowUs + kFlashUs;
@@ -24,23 +29,31 @@ class Notices {
         if (nowUs < untilUs_)
             text = flash_;
         else if (paused)
-            text = "Pauza";
+            text = Translate(language_, "Pauza");
         else if (crashChoice)
-            text = "Enter: znovu · Escape: konec";
-        if (text == shown_) return;
+            text = Translate(language_, "Enter: znovu · Escape: konec");
+        if (shown_ && text == *shown_) return;
         shown_ = text;
-        app_.ShowNotice(text);
+        if (text.empty()) return app_.ShowOverlay(nullptr);
+        const Overlay notice = NoticeOverlay(text);
+        app_.ShowOverlay(&notice);
     }
+    // Something else took the overlay's place: the next update shows its notice again.
+    void Forget() { shown_.reset(); }
 
   private:
     static constexpr std::uint64_t kFlashUs = 1'500'000;
     Application& app_;
-    std::string flash_, shown_;
+    Language language_;
+    std::string flash_;
+    std::optional<std::string> shown_ = std::string();  // none: to be shown again
     std::uint64_t untilUs_ = 0;
 };
 
-inline std::string VolumeText(int volume, bool mute) {
-    return mute ? "Zvuk vypnut" : "Hlasitost " + std::to_string(volume) + " %";
+inline std::string VolumeText(int volume, bool mute, Language language = Language::Czech) {
+    return mute ? std::string(Translate(language, "Zvuk vypnut"))
+                : std::string(Translate(language, "Hlasitost")) + " " + std::to_string(volume) +
+                      " %";
 }
 
 // The volume keys: 10 down or up, which also unmutes, or mute and sound again. Answers

@@ -75,6 +75,9 @@ constexpr NamedValue kRenderers[] = {{"auto", static_cast<long long>(PresentPath
                                      {"gpu", static_cast<long long>(PresentPath::Gpu)},
                                      {"software", static_cast<long long>(PresentPath::Software)}};
 constexpr NamedValue kStartHealths[] = {{"3", 3}, {"5", 5}, {"9", 9}};
+constexpr NamedValue kLanguages[] = {{"auto", kUnset, true},
+                                     {"cs", static_cast<long long>(Language::Czech)},
+                                     {"en", static_cast<long long>(Language::English)}};
 constexpr NamedValue kAfterGame[] = {{"menu", static_cast<long long>(AfterGame::Menu)},
                                      {"quit", static_cast<long long>(AfterGame::Quit)}};
 
@@ -108,6 +111,7 @@ constexpr OptionRow kRows[] = {
      .Word = "N",
      .Help = "window size N x 800 x 600",
      .Section = Display,
+     .WrittenBack = true,
      .Option = Shown<&DisplayOptions::Scale>(),
      .Setting = Of<&Settings::Scale>()},
     {.Flag = "--integer-scale",
@@ -125,6 +129,7 @@ constexpr OptionRow kRows[] = {
              "others by default)",
      .FileHelp = "as --filter; auto: by the scale",
      .Section = Display,
+     .WrittenBack = true,
      .Option = Shown<&DisplayOptions::Filter>(),
      .Setting = Of<&Settings::Filter>()},
     {.Flag = "--vsync",
@@ -195,6 +200,18 @@ constexpr OptionRow kRows[] = {
      .WrittenBack = true,
      .Option = Of<&Options::Mute>(),
      .Setting = Of<&Settings::Mute>()},
+    {.Flag = "--language",
+     .Key = "language",
+     .Kind = Choice,
+     .Values = kLanguages,
+     .Word = "L",
+     .Help = "the language of the game's texts and story pictures (by default the system's: "
+             "English for an en locale, else Czech)",
+     .FileHelp = "as --language; auto: the system's",
+     .Section = Running,
+     .WrittenBack = true,
+     .Option = Of<&Options::TextLanguage>(),
+     .Setting = Of<&Settings::TextLanguage>()},
     {.Flag = "--part",
      .Kind = Number,
      .Low = 1,
@@ -233,6 +250,7 @@ constexpr OptionRow kRows[] = {
      .Word = "PERCENT",
      .Help = "the game's speed: fewer ticks a second",
      .Section = Assists,
+     .WrittenBack = true,
      .Option = Of<&Options::Speed>(),
      .Setting = Of<&Settings::Speed>(),
      .ScriptWord = "speed"},
@@ -243,6 +261,7 @@ constexpr OptionRow kRows[] = {
      .Word = "N",
      .Help = "the health a game starts with, one icon a point (3 as the game has it)",
      .Section = Assists,
+     .WrittenBack = true,
      .Option = Of<&Options::AssistHealth>(),
      .Setting = Of<&Settings::AssistHealth>(),
      .ScriptWord = "health"},
@@ -250,6 +269,7 @@ constexpr OptionRow kRows[] = {
      .Key = "assist_gentle",
      .Help = "gentle hits: a hit costs at most one health point",
      .Section = Assists,
+     .WrittenBack = true,
      .Option = Of<&Options::AssistGentle>(),
      .Setting = Of<&Settings::AssistGentle>(),
      .ScriptWord = "gentle"},
@@ -257,6 +277,7 @@ constexpr OptionRow kRows[] = {
      .Key = "assist_invincible",
      .Help = "invincible: hits show, sound and break as ever but cost no health",
      .Section = Assists,
+     .WrittenBack = true,
      .Option = Of<&Options::AssistInvincible>(),
      .Setting = Of<&Settings::AssistInvincible>(),
      .ScriptWord = "invincible"},
@@ -264,6 +285,7 @@ constexpr OptionRow kRows[] = {
      .Key = "assist_refill",
      .Help = "the health back to its start value at each level of the mission",
      .Section = Assists,
+     .WrittenBack = true,
      .Option = Of<&Options::AssistRefill>(),
      .Setting = Of<&Settings::AssistRefill>(),
      .ScriptWord = "refill"},
@@ -337,6 +359,7 @@ constexpr OptionRow kRows[] = {
      .Values = kAfterGame,
      .Help = "after a crash or the last picture, in a window: a new game on the main menu, "
              "or the end of the program",
+     .WrittenBack = true,
      .Option = Of<&Options::After>(),
      .Setting = Of<&Settings::After>()},
     {.Key = "reached_part",
@@ -357,6 +380,7 @@ constexpr OptionRow kRows[] = {
     KeyRow("key_mute", Action::Mute, "mute, or sound again"),
     KeyRow("key_pause", Action::Pause, "pause, and go on"),
     KeyRow("key_screenshot", Action::Screenshot, "save the frame as PNG"),
+    KeyRow("key_options", Action::Options, "open and close the options menu"),
 };
 
 std::string Lower(std::string_view s) {

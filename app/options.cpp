@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/option_table.h"
 #include "app/script.h"
@@ -42,6 +43,14 @@ Settings RunSettings(const Options& o, Settings s) {
         if (row.WrittenBack && row.Option.Get && row.Setting.Set)
             row.Setting.Set(s, row.Option.Get(o));
     return s;
+}
+
+Language RunLanguage(const Options& o) {
+    if (o.TextLanguage) return *o.TextLanguage;
+    if (o.Headless || !o.Script.empty()) return Language::Czech;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return LanguageOfLocale(value);
+    return Language::Czech;
 }
 
 int PacedTickRate(const Options& o) {

@@ -41,7 +41,8 @@ struct Options {
     KeyBindings Keys = DefaultBindings();
     int DeadZone = TDXInput::kDeadZone;
     AfterGame After = AfterGame::Menu;
-    std::set<std::string> Given;  // the options on the command line
+    std::optional<Language> TextLanguage;  // unset: the settings', else the system's
+    std::set<std::string> Given;           // the options on the command line
     bool ListKeys = false;
     bool Help = false;
     bool Version = false;
@@ -60,6 +61,11 @@ Assists GameAssists(const Options& o);
 // A script's assist command ("assist health 9"): sets its option, unless the command line
 // gives it.
 void TakeScriptAssist(Options& o, const ScriptCommand& command);
+// The run's language: the command line's or the settings', else the system's (the first
+// of LC_ALL, LC_MESSAGES and LANG that is set; in the browser, its language), else Czech. A
+// deterministic run (--headless, --script) depends on nothing of the machine: it is Czech
+// unless told.
+Language RunLanguage(const Options& o);
 std::string HelpText();
 
 struct UsageError : std::runtime_error {

@@ -20,6 +20,7 @@ constexpr const char* kRecordingHeader = "# recorded input; play it again with -
 
 Session::Session(TFormek& formek, const Options& options, bool shots)
     : formek_(formek), options_(options), keepFrames_(shots || !options.Screenshot.empty()) {
+    formek_.Game.TextLanguage = RunLanguage(options);
     formek_.WaveList.OnSoundCall = [this](const char* verb, const std::string& name) {
         sounds_.emplace_back(verb, name);
     };

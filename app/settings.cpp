@@ -217,6 +217,15 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
 SettingValues ChangedValues(const Settings& before, const Settings& after) {
     SettingValues values;
     for (const OptionRow& row : OptionTable()) {
+        // The keys change only in the options menu, and are written as they are then.
+        if (row.Kind == OptionKind::Keys) {
+            const auto& keys = after.Keys[static_cast<int>(row.KeysOf)];
+            if (keys == before.Keys[static_cast<int>(row.KeysOf)]) continue;
+            std::string names;
+            for (std::uint16_t vk : keys) names += (names.empty() ? "" : ", ") + NameForVk(vk);
+            values.emplace_back(row.Key, names);
+            continue;
+        }
         if (!row.WrittenBack) continue;
         const OptionValue now = row.Setting.Get(after);
         if (row.Setting.Get(before).Number != now.Number)

@@ -10,6 +10,7 @@
 
 #include "app/bindings.h"
 #include "game/assists.h"
+#include "game/language.h"
 #include "platform/display_options.h"
 
 namespace brizolan {
@@ -31,7 +32,8 @@ struct Settings {
     // The assists (game/assists.h), all off by default.
     int AssistHealth = kStartHealth;
     bool AssistGentle = false, AssistInvincible = false, AssistRefill = false;
-    int ReachedPart = 1;  // the furthest part of the mission reached
+    int ReachedPart = 1;                   // the furthest part of the mission reached
+    std::optional<Language> TextLanguage;  // unset: "auto", the system's
 };
 
 inline constexpr int kMinSpeed = 50, kMaxSpeed = 100;

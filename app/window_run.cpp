@@ -41,12 +41,11 @@ WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
       plan_(plan),
       o_(plan.Opts),
       scripted_(!plan.Opts.Script.empty()),
+      player_(RunSettings(plan.Opts, plan.WriteBack ? plan.WriteBack->Saved() : Settings{})),
       keyMap_(plan.Opts.Keys),
-      playAgain_(!scripted_ && o_.After == AfterGame::Menu && o_.Trace.empty() &&
-                 (o_.Record.empty() || door.RecordsEachGame) && !o_.MaxTicks),
-      notices_(app),
-      volume_(plan.Opts.Volume),
-      mute_(plan.Opts.Mute) {
+      notices_(app, RunLanguage(plan.Opts)),
+      menu_(player_, door.RemembersFullScreen) {
+    player_.Keys = plan.Opts.Keys;
     // A script's focus is its own: the devices' focus is not asked.
     if (!scripted_) focused_ = app_.Input().HasFocus();
 }
@@ -54,7 +53,7 @@ WindowRun::WindowRun(Application& app, RunPlan& plan, DoorTraits door)
 WindowRun::~WindowRun() = default;
 
 bool WindowRun::Start() {
-    if (app_.Audio()) app_.Audio()->SetOutputVolume(volume_, mute_);
+    if (app_.Audio()) app_.Audio()->SetOutputVolume(player_.Volume, player_.Mute);
     return StartGame();
 }
 
@@ -77,8 +76,15 @@ bool WindowRun::StartGame() {
     }
     game_->salvage.emplace(game_->session);
     if (scripted_) game_->player.emplace(game_->session, plan_.Script, scriptInput_, o_);
-    active_ = focused_ && !paused_;
+    active_ = focused_ && !paused_ && !menuOpen_;
     return true;
+}
+
+// Playing again after a crash or the last ending: only for a player at the window, not in a
+// run that writes a trace or a recording of one game, or that is cut short.
+bool WindowRun::PlayAgain() const {
+    return !scripted_ && o_.After == AfterGame::Menu && o_.Trace.empty() &&
+           (o_.Record.empty() || door_.RecordsEachGame) && !o_.MaxTicks;
 }
 
 WindowRun::Step WindowRun::Advance() {
@@ -138,7 +144,7 @@ bool WindowRun::EndGame(const std::string& failure) {
     const int screen = g.formek.Game.State.Screen;
     // The game closes itself after a crash and after the last ending picture; a new game
     // starts on the main menu then, as a new start of the program would.
-    if (!ok || EndSignal() || !playAgain_ || quit_ || !g.formek.Closed() ||
+    if (!ok || EndSignal() || !PlayAgain() || quit_ || !g.formek.Closed() ||
         (screen != ScreenCrashed && screen != ScreenEnding2)) {
         ended_ = true;
         status_ = EndStatus(ok);
@@ -168,9 +174,9 @@ bool WindowRun::Pump() {
                 break;
         }
     }
-    if (!scripted_)
+    if (!scripted_ && !menuOpen_)
         notices_.Update(app_.NowUs(), paused_,
-                        playAgain_ && formek.Game.State.Screen == ScreenCrashed);
+                        PlayAgain() && formek.Game.State.Screen == ScreenCrashed);
     return !formek.Closed();
 }
 
@@ -178,11 +184,17 @@ void WindowRun::OnKey(const AppEvent& e) {
     if (scripted_) return;
     TFormek& formek = game_->formek;
     const KeyPress press = e.FromPad ? KeyPress{e.Key, std::nullopt} : keyMap_.Translate(e.Key);
+    const bool optionsKey = e.FromPad ? e.Key == kPadOptionsKey : press.Program == Action::Options;
+    if (menuOpen_) return OnMenuKey(e, optionsKey);
+    if (optionsKey) return OpenMenu();
+    // A pad's left and right are the options menu's alone: the game has always steered by
+    // the pad's held directions, never by presses of them.
+    if (e.FromPad && (e.Key == vk::Left || e.Key == vk::Right)) return;
     if (press.Program) return OnProgramAction(*press.Program);
     // No keys reach the game while it is paused, as none arrive while the window is not
     // active.
     if (!press.GameKey || paused_) return;
-    if (playAgain_ && *press.GameKey == vk::Escape && formek.Game.State.Screen == ScreenCrashed) {
+    if (PlayAgain() && *press.GameKey == vk::Escape && formek.Game.State.Screen == ScreenCrashed) {
         quit_ = true;
         formek.Close();
         return;
@@ -200,15 +212,81 @@ void WindowRun::OnProgramAction(Action action) {
         if (door_.Screenshots) TakeScreenshot();
         return;
     }
-    if (!ChangeVolume(action, volume_, mute_)) return;
-    if (app_.Audio()) app_.Audio()->SetOutputVolume(volume_, mute_);
-    notices_.Flash(VolumeText(volume_, mute_), app_.NowUs());
+    if (!ChangeVolume(action, player_.Volume, player_.Mute)) return;
+    if (app_.Audio()) app_.Audio()->SetOutputVolume(player_.Volume, player_.Mute);
+    if (menuOpen_) return ShowMenu();
+    notices_.Flash(VolumeText(player_.Volume, player_.Mute, RunLanguage(o_)), app_.NowUs());
 }
 
-// The ticks stop while the window is not active or the player paused; a pause is recorded
-// as the focus changes it behaves as, so that a recording replays alike.
+// In the menu the arrows, Enter, Escape and Delete always work, and the player's own keys
+// for the game's actions do what those do; the program's keys keep their actions (the
+// volume shows in the menu's line), and the options key closes it. A key the menu waits
+// for is bound whatever it is; a pad's button then leaves the binding as it was.
+void WindowRun::OnMenuKey(const AppEvent& e, bool optionsKey) {
+    static constexpr std::uint16_t kFixed[] = {vk::Up,     vk::Down,   vk::Left, vk::Right,
+                                               vk::Return, vk::Escape, 0x2E,     0x08};
+    OptionsMenu::Change change;
+    if (menu_.WaitingForKey()) {
+        change = menu_.Key(0, e.FromPad ? std::nullopt : std::optional<std::uint16_t>(e.Key));
+    } else {
+        if (optionsKey) return CloseMenu();
+        const KeyPress press = e.FromPad ? KeyPress{e.Key, std::nullopt} : keyMap_.Translate(e.Key);
+        const bool fixed =
+            std::find(std::begin(kFixed), std::end(kFixed), e.Key) != std::end(kFixed);
+        if (!fixed && press.Program) return OnProgramAction(*press.Program);
+        const std::uint16_t menuKey = fixed ? e.Key : press.GameKey.value_or(e.Key);
+        change = menu_.Key(menuKey, e.FromPad ? std::nullopt : std::optional<std::uint16_t>(e.Key));
+    }
+    ApplyMenuChange(change);
+    if (change.Close) return CloseMenu();
+    ShowMenu();
+}
+
+void WindowRun::OpenMenu() {
+    if (door_.RemembersFullScreen) player_.FullScreen = app_.FullScreen();
+    menuOpen_ = true;
+    menu_.Open();
+    SetActive();
+    ShowMenu();
+}
+
+void WindowRun::CloseMenu() {
+    menuOpen_ = false;
+    app_.ShowOverlay(nullptr);
+    notices_.Forget();
+    SetActive();
+    SaveSettings();
+}
+
+void WindowRun::ShowMenu() {
+    const Overlay picture = menu_.Picture();
+    app_.ShowOverlay(&picture);
+}
+
+// A setting the menu changed goes into the run's options: the sound and the window change at
+// once, the keys at once, the speed and the assists with the next game, which reads them.
+void WindowRun::ApplyMenuChange(const OptionsMenu::Change& change) {
+    if (change.Row && change.Row->Option.Set) {
+        const OptionRow& row = *change.Row;
+        row.Option.Set(plan_.Opts, row.Setting.Get(player_));
+        if (row.Key == "volume" || row.Key == "mute") {
+            if (app_.Audio()) app_.Audio()->SetOutputVolume(player_.Volume, player_.Mute);
+        } else if (row.Key == "fullscreen" || row.Key == "scale" || row.Key == "filter") {
+            app_.ChangeWindow(plan_.Opts.Display);
+        }
+    }
+    if (change.Keys) {
+        plan_.Opts.Keys = player_.Keys;
+        keyMap_ = KeyPressMap(player_.Keys);
+        game_->formek.DXInput.SetKeys(SteeringTable(player_.Keys));
+    }
+}
+
+// The ticks stop while the window is not active, the player paused or the options menu is
+// open; each is recorded as the focus changes it behaves as, so that a recording replays
+// alike.
 void WindowRun::SetActive() {
-    const bool now = focused_ && !paused_;
+    const bool now = focused_ && !paused_ && !menuOpen_;
     if (now == active_) return;
     active_ = now;
     // Coming back, the first tick counts only the time since.
@@ -231,10 +309,13 @@ void WindowRun::TakeScreenshot() {
         out.Open(path);
         out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
         out.Commit();
-        notices_.Flash("Snímek uložen:\n" + ShortPath(path), app_.NowUs());
+        notices_.Flash(
+            std::string(Translate(RunLanguage(o_), "Snímek uložen:")) + "\n" + ShortPath(path),
+            app_.NowUs());
     } catch (const std::exception& e) {
         PrintError(e.what());
-        notices_.Flash("Snímek nelze uložit", app_.NowUs());
+        notices_.Flash(std::string(Translate(RunLanguage(o_), "Snímek nelze uložit")),
+                       app_.NowUs());
     }
 }
 
@@ -248,10 +329,10 @@ void WindowRun::ShowError(const std::string& message) {
 
 void WindowRun::SaveSettings() {
     if (scripted_ || !plan_.WriteBack) return;
-    Settings now = plan_.WriteBack->Saved();
-    now.Volume = volume_;
-    now.Mute = mute_;
-    if (door_.RemembersFullScreen) now.FullScreen = app_.FullScreen();
+    Settings now = player_;
+    now.FullScreen =
+        door_.RemembersFullScreen ? app_.FullScreen() : plan_.WriteBack->Saved().FullScreen;
+    now.ReachedPart = plan_.WriteBack->Saved().ReachedPart;
     const int reached = std::max(furthestPart_, game_ ? game_->session.FurthestPart() : 0);
     now.ReachedPart = std::max(now.ReachedPart, reached);
     plan_.WriteBack->Save(now, PrintError);

@@ -1,9 +1,9 @@
 #pragma once
 // A run at a window, the same behind every door: the devices' input (or a script's in their
-// place), the player's keys for the volume, the pause and the screenshot, the notices over
-// the frame, a lost focus that stops the ticks, and a new game after a crash or the last
-// picture. A door drives it one step at a time from its own loop: a native loop sleeps
-// between steps, a browser calls them from its frame callback.
+// place), the player's keys for the volume, the pause and the screenshot, the options menu
+// and the notices over the frame, a lost focus that stops the ticks, and a new game after a
+// crash or the last picture. A door drives it one step at a time from its own loop: a native loop
+// sleeps between steps, a browser calls them from its frame callback.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 
 #include "app/bindings.h"
 #include "app/notices.h"
+#include "app/options_menu.h"
 #include "app/run_plan.h"
 #include "app/session.h"
 #include "game/formek.h"
@@ -51,8 +52,9 @@ class WindowRun {
 
     // The exit status once the run has ended.
     int Status() const { return status_; }
-    // Writes back what the player changed (the volume, mute, full screen, the furthest part
-    // reached). Not for a scripted run, which depends on nothing of the player's.
+    // Writes back what the player changed (the volume, mute, full screen, what the options
+    // menu set, the furthest part reached). Not for a scripted run, which depends on nothing
+    // of the player's. The menu writes back as it closes, too.
     void SaveSettings();
 
     long long Ticks() const;
@@ -67,6 +69,12 @@ class WindowRun {
     bool Pump();
     void OnKey(const AppEvent& e);
     void OnProgramAction(Action action);
+    void OnMenuKey(const AppEvent& e, bool optionsKey);
+    void OpenMenu();
+    void CloseMenu();
+    void ShowMenu();
+    void ApplyMenuChange(const OptionsMenu::Change& change);
+    bool PlayAgain() const;
     void SetActive();
     void TakeScreenshot();
     void ShowError(const std::string& message);
@@ -85,16 +93,16 @@ class WindowRun {
     const Options& o_;
     const bool scripted_;
     HeadlessInput scriptInput_;  // a script's input stands in for the devices
-    const KeyPressMap keyMap_;
-    // Playing again after a crash or the last ending: only for a player at the window, not
-    // in a run that writes a trace or a recording of one game, or that is cut short.
-    const bool playAgain_;
+    // The player's settings as the run has them now: the volume keys and the options menu
+    // change them.
+    Settings player_;
+    KeyPressMap keyMap_;
     Notices notices_;
+    OptionsMenu menu_;
     std::unique_ptr<Game> game_;
     int games_ = 0;
-    int volume_, furthestPart_ = 0;
-    bool mute_;
-    bool focused_ = true, paused_ = false, active_ = true;
+    int furthestPart_ = 0;
+    bool focused_ = true, paused_ = false, menuOpen_ = false, active_ = true;
     bool quit_ = false;
     bool ended_ = false;
     int status_ = 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/error.h"
+#include "platform/input.h"
 #include "support/fixture_data.h"
 
 // Every allocation of the program is counted, so that a benchmark can show what its
@@ -126,7 +127,7 @@ std::uint64_t Allocations() {
     return allocations.load(std::memory_order_relaxed);
 }
 
-GameRun::GameRun() : Formek(Display, &Audio, Input, 100) {
+GameRun::GameRun(DisplayBackend* screen) : Formek(screen ? *screen : Display, &Audio, Input, 100) {
     Formek.Seed = 1;
     testing::InFolder in(DataDir());
     Formek.FormCreate();
@@ -194,6 +195,57 @@ bool GameRun::Restore() {
         }
     }
     return true;
+}
+
+// The main menu once its lines have slid in.
+void MainMenu(GameRun& run) {
+    run.Tick(400);
+}
+
+// Mission level 1 in flight: "Nová Hra", "Smrtonosná mise", Enter on the story, the start
+// picture gone; then the eleven trees of the level on the screen, clear of the plane.
+void MissionLevel1(GameRun& run) {
+    run.Tick(400);
+    for (int i = 0; i < 3; ++i) {
+        run.Key(vk::Return);
+        run.Tick(20);
+    }
+    for (int i = 0; i < 1000 && run.State().LevelPhase != PhaseFlying; ++i) run.Tick();
+    run.Tick(20);
+    for (int id = 2; id <= 12; ++id) {
+        const int slot = id - 2;
+        run.Image(id).X = 30 + 130 * (slot % 6);
+        run.Image(id).Y = 40 + 170 * (slot / 6) + 25 * (slot % 2);
+    }
+}
+
+// Mission level 5 in flight with the clouds, the smoke of a damaged plane (Health 2) and all
+// 22 obstacles on the screen, clear of the plane.
+void MissionLevel5(GameRun& run) {
+    MissionLevel1(run);
+    GameState& s = run.State();
+    s.Level = 5;
+    s.Health = 2;
+    s.SpawnCount = 10;
+    for (int id = 2; id <= 23; ++id) {
+        const int slot = id - 2;
+        run.Image(id).X = 20 + 130 * (slot % 6);
+        run.Image(id).Y = 10 + 120 * (slot / 6) + 20 * (slot % 2);
+    }
+    s.Cloud1X = 150;  // its pair at x 200, 100 higher
+    s.Cloud1Y = 250;
+    s.Cloud2X = 500;  // its pair at x 200, 130 higher
+    s.Cloud2Y = 380;
+}
+
+// The crash in mission level 5: a tree on the plane takes the last point of health; the
+// explosion is half way through and the crash message is sliding in.
+void Crash(GameRun& run) {
+    MissionLevel5(run);
+    run.State().Health = 1;
+    run.Image(2).X = run.Image(24).X;
+    run.Image(2).Y = run.Image(24).Y;
+    run.Tick(30);
 }
 
 }  // namespace brizolan::bench

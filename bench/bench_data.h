@@ -29,10 +29,11 @@ TPictureCollectionItem& KeyedSprite();
 std::uint64_t Allocations();
 
 // The game as the program runs it headless: FormCreate and the first showing of the window,
-// in the data folder, with a fixed seed.
+// in the data folder, with a fixed seed. With a screen given, the game shows its frames
+// there instead of on the headless one.
 class GameRun {
   public:
-    GameRun();
+    explicit GameRun(DisplayBackend* screen = nullptr);
 
     void Tick(int count = 1, int lag = 10);
     void Key(std::uint16_t key);
@@ -68,5 +69,14 @@ class GameRun {
     std::uint32_t savedSeed_ = 0;
     std::vector<SpriteState> savedSprites_;
 };
+
+// The scenes the tick benchmarks measure, each reached from the start: the main menu once
+// its lines have slid in; mission level 1 in flight with its eleven trees on the screen;
+// mission level 5 with the clouds, a damaged plane's smoke and all 22 obstacles on the
+// screen; the crash there, the explosion half way through.
+void MainMenu(GameRun& run);
+void MissionLevel1(GameRun& run);
+void MissionLevel5(GameRun& run);
+void Crash(GameRun& run);
 
 }  // namespace brizolan::bench

@@ -236,6 +236,12 @@ BENCHMARK(TiledGroundSdl)->Name("draw_tiled_ground/sdl");
 BENCHMARK(ClearOurs)->Name("clear_surface/ours");
 BENCHMARK(ClearSdl)->Name("clear_surface/sdl");
 BENCHMARK(ClearFloor)->Name("clear_surface/floor");
-BENCHMARK(CopyFloor)->Name("copy_surface/floor");
+// The reference of every ratio: the best of its repetitions as well, for its spread between
+// repetitions (the host's other work) is larger than that of the ticks held to it.
+BENCHMARK(CopyFloor)
+    ->Name("copy_surface/floor")
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 
 }  // namespace brizolan::bench

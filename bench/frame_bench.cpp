@@ -24,57 +24,11 @@ namespace brizolan::bench {
 namespace {
 
 constexpr int kLag = 10;  // milliseconds per tick at the default tick rate of 100
-
-// The main menu once its lines have slid in.
-void MainMenu(GameRun& run) {
-    run.Tick(400);
-}
-
-// Mission level 1 in flight: "Nová Hra", "Smrtonosná mise", Enter on the story, the start
-// picture gone; then the eleven trees of the level on the screen, clear of the plane.
-void MissionLevel1(GameRun& run) {
-    run.Tick(400);
-    for (int i = 0; i < 3; ++i) {
-        run.Key(vk::Return);
-        run.Tick(20);
-    }
-    for (int i = 0; i < 1000 && run.State().LevelPhase != PhaseFlying; ++i) run.Tick();
-    run.Tick(20);
-    for (int id = 2; id <= 12; ++id) {
-        const int slot = id - 2;
-        run.Image(id).X = 30 + 130 * (slot % 6);
-        run.Image(id).Y = 40 + 170 * (slot / 6) + 25 * (slot % 2);
-    }
-}
-
-// Mission level 5 in flight with the clouds, the smoke of a damaged plane (Health 2) and all
-// 22 obstacles on the screen, clear of the plane.
-void MissionLevel5(GameRun& run) {
-    MissionLevel1(run);
-    GameState& s = run.State();
-    s.Level = 5;
-    s.Health = 2;
-    s.SpawnCount = 10;
-    for (int id = 2; id <= 23; ++id) {
-        const int slot = id - 2;
-        run.Image(id).X = 20 + 130 * (slot % 6);
-        run.Image(id).Y = 10 + 120 * (slot / 6) + 20 * (slot % 2);
-    }
-    s.Cloud1X = 150;  // its pair at x 200, 100 higher
-    s.Cloud1Y = 250;
-    s.Cloud2X = 500;  // its pair at x 200, 130 higher
-    s.Cloud2Y = 380;
-}
-
-// The crash in mission level 5: a tree on the plane takes the last point of health; the
-// explosion is half way through and the crash message is sliding in.
-void Crash(GameRun& run) {
-    MissionLevel5(run);
-    run.State().Health = 1;
-    run.Image(2).X = run.Image(24).X;
-    run.Image(2).Y = run.Image(24).Y;
-    run.Tick(30);
-}
+// Ticks timed one after another between two puttings back of the scene: the pause and
+// resume of the timing around a putting back read the clock, about a microsecond, which
+// once a tick would be a tenth of the menu's. Over these few ticks the scene moves on by a
+// few pixels, as a real game does.
+constexpr int kBatch = 8;
 
 void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     GameRun run;
@@ -84,7 +38,7 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
     // One tick first, so that what is made once (a stretched cloud) is not counted.
     run.Formek.DXTimerTimer(kLag);
     std::uint64_t allocations = 0;
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(kBatch)) {
         state.PauseTiming();
         if (!run.Restore()) {
             state.SkipWithError("a sprite was removed: the scene cannot be repeated");
@@ -92,7 +46,7 @@ void FrameTick(benchmark::State& state, void (*scene)(GameRun&)) {
         }
         state.ResumeTiming();
         const std::uint64_t before = Allocations();
-        run.Formek.DXTimerTimer(kLag);
+        for (int i = 0; i < kBatch; ++i) run.Formek.DXTimerTimer(kLag);
         allocations += Allocations() - before;
     }
     state.counters["allocs"] =
@@ -119,17 +73,19 @@ void ProgramTick(benchmark::State& state, void (*scene)(GameRun&), bool old) {
     Session session(run.Formek, options, old);
     session.Tick(kLag);
     std::optional<Surface> presentCopy;
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(kBatch)) {
         state.PauseTiming();
         if (!run.Restore()) {
             state.SkipWithError("a sprite was removed: the scene cannot be repeated");
             break;
         }
         state.ResumeTiming();
-        run.Audio.Advance(kLag * 1000);
-        session.Tick(kLag);
-        if (old) presentCopy = run.Formek.DXDraw.PresentedFrame();
-        benchmark::ClobberMemory();
+        for (int i = 0; i < kBatch; ++i) {
+            run.Audio.Advance(kLag * 1000);
+            session.Tick(kLag);
+            if (old) presentCopy = run.Formek.DXDraw.PresentedFrame();
+            benchmark::ClobberMemory();
+        }
     }
 }
 

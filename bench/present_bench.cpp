@@ -1,19 +1,26 @@
 // Presenting: the frame widened from RGB565 to the window's 32-bit colour, ours beside SDL's
-// SDL_ConvertPixels; and, where an X display can be reached (DISPLAY is set), the whole
-// present into a real window at scale 1 on each path, with the old path (a renderer's
-// texture, cleared and copied) in the same run. Window presents are timed on the wall
-// clock and on the CPU time of the whole process (the X library's and OpenGL's threads too).
+// SDL_ConvertPixels; and, where an X display can be reached (DISPLAY is set), the present of
+// a whole new frame into a real window at scale 1 on each path, with the old path (a renderer's
+// texture, cleared and copied) in the same run; what the program pays in a window for a
+// tick of a scene; and the wait between two ticks, the window's against the old one. Window
+// benchmarks are timed on the wall clock and on the CPU time of the whole process (the X
+// library's and OpenGL's threads too).
 #include "present_bench.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "app/options.h"
+#include "app/session.h"
 #include "bench_data.h"
 #include "platform/frame_convert.h"
+#include "platform/sdl/sdl_application.h"
 #include "platform/sdl/sdl_display.h"
 
 namespace brizolan::bench {
@@ -64,9 +71,14 @@ struct Window {
 
 void PresentWindow(benchmark::State& state, PresentPath path) {
     Window window(path);
-    Surface frame = MenuFrame();
+    // Two frames that differ in every pixel, in turn: the window is sent only what changed,
+    // and here each present is a whole new frame.
+    Surface frames[2] = {MenuFrame(), MenuFrame()};
+    for (Pixel& p : frames[1].Pixels()) p ^= 0x0821;
+    int shown = 0;
     for (auto _ : state) {
-        window.display.Present(frame);  // takes frame's pixels, gives back the last ones
+        shown ^= 1;
+        window.display.Present(frames[shown]);
         SDL_PumpEvents();
     }
     state.SetLabel(window.display.OnGpu() ? "renderer" : "window pixels");
@@ -102,6 +114,151 @@ void PresentWindowOld(benchmark::State& state) {
     }
 }
 
+// The application as the program makes it, without a sound device: the benchmarks measure
+// the window and the events, not the mixer's thread.
+struct WindowApp {
+    explicit WindowApp(PresentPath path) : app(Make(path)) {}
+    ~WindowApp() {
+        app.reset();
+        // The application's end quits the whole of SDL; the other window benchmarks open
+        // their windows on the video that the registration started.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    static std::unique_ptr<SdlApplication> Make(PresentPath path) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "none");  // no such driver: the game runs silent
+        auto made = std::make_unique<SdlApplication>(Window::Options(path), "Brizolan bench");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+        return made;
+    }
+    // One look at the events, as the program's loop takes one: every waiting event handed
+    // out and nothing done with it.
+    void Look() {
+        AppEvent event;
+        while (app->PollEvent(event)) {
+        }
+    }
+    std::unique_ptr<SdlApplication> app;
+};
+
+constexpr int kLag = 10;         // milliseconds per tick at 100 ticks a second
+constexpr int kWindowBatch = 8;  // ticks played on from the scene before it is put back
+
+// What the program pays in a window for a tick of the scene: its two looks at the events
+// (one before the tick, one before the wait), the tick drawn into the surface, its changes
+// widened into the window's pixels (or the texture) and sent to the X server, and the copy
+// of the frame that a player's run keeps for the screenshot key. The game plays on from the
+// scene for a few ticks between puttings back, its sprites moving as in a game.
+void WindowTickIn(benchmark::State& state, void (*scene)(GameRun&), PresentPath path) {
+    WindowApp window(path);
+    GameRun run(&window.app->Display());
+    scene(run);
+    run.Save();
+    const Options options;
+    Session session(run.Formek, options, true);
+    session.Tick(kLag);
+    while (state.KeepRunningBatch(kWindowBatch)) {
+        state.PauseTiming();
+        if (!run.Restore()) {
+            state.SkipWithError("a sprite was removed: the scene cannot be repeated");
+            break;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kWindowBatch; ++i) {
+            window.Look();
+            run.Audio.Advance(kLag * 1000);
+            session.Tick(kLag);
+            window.Look();
+        }
+    }
+    auto& display = static_cast<SdlDisplay&>(window.app->Display());
+    state.SetLabel(display.OnGpu() ? "renderer" : "window pixels");
+}
+
+// One look at the events with none waiting: what reading the X connection and the devices
+// costs the loop each time.
+void LookAtEventsIn(benchmark::State& state) {
+    WindowApp window(PresentPath::Software);
+    window.app->Display().Open(kSurfaceWidth, kSurfaceHeight);
+    Surface frame = MenuFrame();
+    window.app->Display().Present(frame);
+    window.Look();
+    for (auto _ : state) window.Look();
+}
+
+// The old wait: SDL's event wait until 2 ms before the time, then a poll of the events and
+// a yield of the processor until it.
+void OldWaitUntil(SdlApplication& app, std::uint64_t us) {
+    for (;;) {
+        const std::uint64_t now = app.NowUs();
+        if (now >= us) return;
+        const std::uint64_t left = us - now;
+        if (left > 2000) {
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>((left - 1000) / 1000))) return;
+            continue;
+        }
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        std::this_thread::yield();
+    }
+}
+
+// The wait between two ticks at 100 a second, with the window open and nothing arriving:
+// how late the tick's time is met (the median, the 99th percentile and the worst, in
+// microseconds), and the CPU the wait takes. ours: the program's wait; old: the one before;
+// sdl: SDL's event wait alone, to the millisecond it counts in.
+enum class Wait { Ours, Old, Sdl };
+void WaitForTickIn(benchmark::State& state, Wait kind) {
+    WindowApp window(PresentPath::Software);
+    SdlApplication& app = *window.app;
+    app.Display().Open(kSurfaceWidth, kSurfaceHeight);
+    Surface frame = MenuFrame();
+    app.Display().Present(frame);
+    std::vector<double> late;
+    for (auto _ : state) {
+        const std::uint64_t due = app.NowUs() + kLag * 1000;
+        // As the program's loop: an early end (an event) is a look at the events and the
+        // wait again.
+        while (app.NowUs() < due) {
+            if (kind == Wait::Ours) app.WaitUntil(due);
+            if (kind == Wait::Old) OldWaitUntil(app, due);
+            if (kind == Wait::Sdl) {
+                const std::uint64_t now = app.NowUs();
+                if (now < due)
+                    SDL_WaitEventTimeout(nullptr, static_cast<int>((due - now + 999) / 1000));
+            }
+            window.Look();
+        }
+        late.push_back(static_cast<double>(app.NowUs() - due));
+    }
+    std::sort(late.begin(), late.end());
+    if (late.empty()) return;
+    auto at = [&](double share) {
+        return late[static_cast<std::size_t>(share * (late.size() - 1))];
+    };
+    state.counters["late_median_us"] = at(0.5);
+    state.counters["late_p99_us"] = at(0.99);
+    state.counters["late_max_us"] = late.back();
+}
+
+// A window that could not be had (the X server refused it) fails the benchmark, not the run.
+template <typename... Args>
+void InWindow(benchmark::State& state, void (*measure)(benchmark::State&, Args...), Args... args) {
+    try {
+        measure(state, args...);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+void WindowTick(benchmark::State& state, void (*scene)(GameRun&), PresentPath path) {
+    InWindow(state, WindowTickIn, scene, path);
+}
+void LookAtEvents(benchmark::State& state) {
+    InWindow(state, LookAtEventsIn);
+}
+void WaitForTick(benchmark::State& state, Wait kind) {
+    InWindow(state, WaitForTickIn, kind);
+}
+
 }  // namespace
 
 BENCHMARK(ExpandOurs)->Name("expand_frame/ours")->Unit(benchmark::kMicrosecond);
@@ -121,6 +278,27 @@ void RegisterWindowBenchmarks() {
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime()
         ->MeasureProcessCPUTime();
+    for (auto [name, scene, path] :
+         {std::tuple{"window_tick/main_menu", &MainMenu, PresentPath::Software},
+          std::tuple{"window_tick/mission_1_flight", &MissionLevel1, PresentPath::Software},
+          std::tuple{"window_tick/mission_5_busiest", &MissionLevel5, PresentPath::Software},
+          std::tuple{"window_tick/mission_1_flight/gpu", &MissionLevel1, PresentPath::Gpu}})
+        benchmark::RegisterBenchmark(name, WindowTick, scene, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("window_events/look", LookAtEvents)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+    for (auto [name, kind] :
+         {std::pair{"wait_for_tick/ours", Wait::Ours}, std::pair{"wait_for_tick/old", Wait::Old},
+          std::pair{"wait_for_tick/sdl", Wait::Sdl}})
+        benchmark::RegisterBenchmark(name, WaitForTick, kind)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime()
+            ->Iterations(300);
 }
 
 }  // namespace brizolan::bench

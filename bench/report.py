@@ -4,7 +4,9 @@
     python3 bench/report.py RESULTS.json
 
 RESULTS.json is what brizolan_bench writes with --benchmark_out=RESULTS.json (run it with
---benchmark_repetitions=5 --benchmark_report_aggregates_only=true: the table shows the medians).
+--benchmark_repetitions=5 --benchmark_report_aggregates_only=true: the table shows the medians,
+and the memcpy reference of the ratios as the best of its repetitions). Rows of benchmarks
+that did not run (filtered out, or without a display) are left out.
 """
 import json
 import sys
@@ -55,20 +57,41 @@ RATIOS = [
     ("Present in a window, graphics-card way on llvmpipe, against the old path (wall)", "present_window/gpu", "present_window/old", None),
 ]
 
+# The program in a window: (label, at most microseconds of wall and of CPU, or None).
+WINDOW = {
+    "window_tick/main_menu": ("A tick in a window, main menu (events, tick, present)", 400),
+    "window_tick/mission_1_flight": ("A tick in a window, mission level 1 in flight", 400),
+    "window_tick/mission_5_busiest": ("A tick in a window, mission level 5", None),
+    "window_tick/mission_1_flight/gpu": ("A tick in a window, level 1, the renderer's way", None),
+    "window_events/look": ("One look at the events, none waiting", None),
+}
+WAITS = {
+    "wait_for_tick/ours": "On the X connection (the program's)",
+    "wait_for_tick/old": "The old: SDL's wait, then polling and yielding for 2 ms",
+    "wait_for_tick/sdl": "SDL's event wait alone",
+}
+
 UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+# The reference's spread between repetitions (the host's other work) is larger than the
+# ticks', so it is taken at its best; copy_surface/floor reports a "min" aggregate for that.
+REFERENCE = "copy_surface/floor"
 
 
 def medians(results):
     found = {}
     for b in results["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
         name = b.get("run_name", b["name"])
-        for suffix in ("/real_time", "/process_time"):
-            if name.endswith(suffix):
-                name = name[: -len(suffix)]
-        # A run without repetitions has no aggregates: its one figure stands.
-        if b.get("run_type") == "aggregate" or name not in found:
+        for suffix in ("/iterations:300", "/real_time", "/process_time"):
+            name = name.replace(suffix, "")
+        wanted = "min" if name == REFERENCE else "median"
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == wanted or (
+                    b.get("aggregate_name") == "median" and name not in found):
+                found[name] = b
+        elif name not in found:
+            # A run without repetitions has no aggregates: its one figure stands.
             found[name] = b
     return found
 
@@ -105,6 +128,8 @@ def main():
     print("|---|---:|---:|---:|---:|---|---|")
     for label, ours, sdl, floor, target in ROWS:
         o = time_us(ours)
+        if o is None:
+            continue
         s = time_us(sdl) if sdl else None
         f = clear_copy if floor == "clear+copy" else (time_us(floor) if floor else None)
         ratio = f"{o / s:.2f}" if o is not None and s else ""
@@ -139,8 +164,8 @@ def main():
             continue
         ratio = o / r
         met = "" if most is None else ("yes" if ratio <= most else "**no**")
-        name = "memcpy" if reference == "memcpy" else f"{show(r)}"
-        print(f"| {label} | {show(o)} | {name if reference != 'memcpy' else show(r) + ' (memcpy)'} | "
+        name = show(r) + " (memcpy, best)" if reference == "memcpy" else show(r)
+        print(f"| {label} | {show(o)} | {name} | "
               f"{ratio:.2f} | {'' if most is None else f'{most:g}'} | {met} |")
     for name in ("present_window/software", "present_window/gpu", "present_window/old"):
         b = found.get(name)
@@ -150,6 +175,28 @@ def main():
         wall, cpu = b["real_time"] * scale, b["cpu_time"] * scale
         goal = " (goal: ≤ 1 ms each)" if name == "present_window/software" else ""
         print(f"\n{name}: {show(wall)} of wall time, {show(cpu)} of the process's CPU per frame{goal}")
+
+    window = [(name, found[name]) for name in WINDOW if name in found
+              and not found[name].get("error_occurred")]
+    if window:
+        print("\n| In a window | Wall | The process's CPU | At most | Met |")
+        print("|---|---:|---:|---:|---|")
+        for name, b in window:
+            scale = UNIT[b["time_unit"]]
+            wall, cpu = b["real_time"] * scale, b["cpu_time"] * scale
+            label, most = WINDOW[name]
+            met = "" if most is None else ("yes" if max(wall, cpu) <= most else "**no**")
+            print(f"| {label} | {show(wall)} | {show(cpu)} | "
+                  f"{'' if most is None else show(most)} | {met} |")
+    waits = [(name, found[name]) for name in WAITS if name in found]
+    if waits:
+        print("\n| The wait for a tick of 10 ms | Late, median | 99th percentile | Worst | "
+              "CPU a wait |")
+        print("|---|---:|---:|---:|---:|")
+        for name, b in waits:
+            cpu = b["cpu_time"] * UNIT[b["time_unit"]]
+            print(f"| {WAITS[name]} | {show(b.get('late_median_us'))} | "
+                  f"{show(b.get('late_p99_us'))} | {show(b.get('late_max_us'))} | {show(cpu)} |")
 
     context = results.get("context", {})
     if "data_files" in context:

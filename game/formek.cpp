@@ -160,7 +160,7 @@ void TFormek::DrawFrame() {
     const DeferredDrawing frame(DXDraw.OffscreenSurface(), frameDraws_);
     const DrawTarget target = frame.Target();
     auto drawFull = [&](std::string_view name) {
-        ImageList.FindPicture(name).DrawPattern(target, 0, 0, 0);
+        Game.FindPictureInLanguage(name).DrawPattern(target, 0, 0, 0);
     };
     // "pribeh_cast_" and a level number, written into a buffer of the tick: no allocation.
     char story[32];

@@ -1,11 +1,13 @@
 #pragma once
 // What the game's handlers and move steps reach: the shared state, the window's components
 // and its width, the random generator, and the window's Close.
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
 #include "game/assists.h"
 #include "game/game_state.h"
+#include "game/language.h"
 #include "game/random.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -34,6 +36,8 @@ struct GameContext {
     int ClientWidth = 150;             // the window's width; it has no border
     // The assists of this game, as the program hands them over before the creation handler.
     brizolan::Assists Assist;
+    // The language of the text lines and the pictures with text, set before FormCreate.
+    Language TextLanguage = Language::Czech;
     // Closes the game window, which ends the program.
     std::function<void()> Close;
     // The pictures an obstacle asks for by name, several times each in every tick.
@@ -55,6 +59,17 @@ struct GameContext {
     }
     TPictureCollectionItem& FindPicture(const RememberedPicture& picture) const {
         return picture.In(ImageList);
+    }
+    // A picture with text on it, in the game's language: its Czech name with the language's
+    // suffix ("autori_en"), written into a buffer of the call: no allocation.
+    TPictureCollectionItem& FindPictureInLanguage(std::string_view czechName) const {
+        const std::string_view suffix = PictureSuffix(TextLanguage);
+        if (suffix.empty()) return ImageList.FindPicture(czechName);
+        char name[64];
+        const int length =
+            std::snprintf(name, sizeof name, "%.*s%.*s", static_cast<int>(czechName.size()),
+                          czechName.data(), static_cast<int>(suffix.size()), suffix.data());
+        return ImageList.FindPicture(std::string_view(name, static_cast<std::size_t>(length)));
     }
     void PlaySound(std::string_view name) { WaveList.PlaySound(WaveList.FindSound(name)); }
     void StopSound(std::string_view name) { WaveList.StopSound(WaveList.FindSound(name)); }

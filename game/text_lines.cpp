@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace brizolan {
 
@@ -16,28 +17,55 @@ constexpr int kSlide = 4;         // pixels per drawn frame
 // stretched to 10 x 15 and set 9 apart, so that some 85 characters fit across.
 constexpr int kNoteX = 8, kNoteY = 8, kNoteWidth = 10, kNoteHeight = 15, kNoteAdvance = 9;
 
+// The texts in one language, in the game's code page. The credit lines are a name and a
+// year, and "Level N- press ENTER" is English as written: they are the same in every language.
 struct Texts {
-    Bytes novaHra = ToCp1250("Nová Hra"), autori = ToCp1250("Autoři"), konec = ToCp1250("Konec");
+    explicit Texts(Language l)
+        : novaHra(Text(l, "Nová Hra")),
+          autori(Text(l, "Autoři")),
+          konec(Text(l, "Konec", "menu")),
+          ukoncit(Text(l, "Ukončit?")),
+          ano(Text(l, "Ano")),
+          ne(Text(l, "Ne")),
+          mise(Text(l, "Smrtonosná mise")),
+          nekonecna(Text(l, "Nekonečná hra")),
+          jeden(Text(l, "Jeden hráč")),
+          dva(Text(l, "Dva hráči")),
+          notice(Text(l, "Tato volba zatím nefunguje!")),
+          endlessCrash(Text(l, "Konec!")),
+          crash{Text(l, "Zklamal jsi!"), Text(l, "Severní základna lehne popelem!"),
+                Text(l, "Už není šance na záchranu!"), Text(l, "Nebyl jsi dost dobrý!"),
+                Text(l, "Všechna snaha byla marná!")},
+          assisted(Text(l, "Asistence")),
+          health(Text(l, "zdraví")),
+          gentle(Text(l, "mírné nárazy")),
+          invincible(Text(l, "nezranitelnost")),
+          refill(Text(l, "obnova zdraví")),
+          speed(Text(l, "rychlost")) {}
+    static Bytes Text(Language l, std::string_view czech) { return ToCp1250(Translate(l, czech)); }
+    static Bytes Text(Language l, std::string_view czech, std::string_view context) {
+        return ToCp1250(Translate(l, czech, context));
+    }
+
+    Bytes novaHra, autori, konec;
     Bytes credit = ToCp1250("Orvanel 2003"), creditReturn = ToCp1250("Orvanel - 2003");
-    Bytes ukoncit = ToCp1250("Ukončit?"), ano = ToCp1250("Ano"), ne = ToCp1250("Ne");
-    Bytes mise = ToCp1250("Smrtonosná mise"), nekonecna = ToCp1250("Nekonečná hra");
-    Bytes jeden = ToCp1250("Jeden hráč"), dva = ToCp1250("Dva hráči");
-    Bytes notice = ToCp1250("Tato volba zatím nefunguje!");
+    Bytes ukoncit, ano, ne;
+    Bytes mise, nekonecna;
+    Bytes jeden, dva;
+    Bytes notice;
     Bytes levelPrefix = ToCp1250("Level "), levelSuffix = ToCp1250("- press ENTER");
-    Bytes endlessCrash = ToCp1250("Konec!");
-    std::array<Bytes, 5> crash = {
-        ToCp1250("Zklamal jsi!"), ToCp1250("Severní základna lehne popelem!"),
-        ToCp1250("Už není šance na záchranu!"), ToCp1250("Nebyl jsi dost dobrý!"),
-        ToCp1250("Všechna snaha byla marná!")};
+    Bytes endlessCrash;
+    std::array<Bytes, 5> crash;
     // The note of an assisted run, in words the font has (no colon, comma or percent).
-    Bytes assisted = ToCp1250("Asistence"), health = ToCp1250("zdraví "),
-          gentle = ToCp1250("mírné nárazy"), invincible = ToCp1250("nezranitelnost"),
-          refill = ToCp1250("obnova zdraví"), speed = ToCp1250("rychlost ");
+    Bytes assisted, health, gentle, invincible, refill, speed;
 };
 
-const Texts& T() {
-    static const Texts texts;
-    return texts;
+const Texts& T(Language language) {
+    static const Texts czech(Language::Czech), english(Language::English);
+    return language == Language::English ? english : czech;
+}
+const Texts& T(const GameContext& game) {
+    return T(game.TextLanguage);
 }
 
 const std::array<int, 256>& GlyphTable() {
@@ -94,8 +122,8 @@ int GlyphNumber(char c) {
     return GlyphTable()[static_cast<unsigned char>(c)];
 }
 
-const Bytes& CrashText(int number) {
-    return T().crash.at(static_cast<std::size_t>(number));
+const Bytes& CrashText(int number, Language language) {
+    return T(language).crash.at(static_cast<std::size_t>(number));
 }
 
 void DrawTextLines(GameContext& game, DrawTarget target) {
@@ -120,19 +148,20 @@ void DrawTextLines(GameContext& game, DrawTarget target) {
             .DrawPattern(target, origins[s.MenuCursor - 1] - kCell, kLineRows[s.MenuCursor - 1], 0);
 }
 
-Bytes AssistNote(const Assists& a) {
+Bytes AssistNote(const Assists& a, Language language) {
+    const Texts& t = T(language);
     Bytes parts;
     auto add = [&](const Bytes& part) { parts += (parts.empty() ? "" : " / ") + part; };
-    if (a.StartHealth != kStartHealth) add(T().health + std::to_string(a.StartHealth));
-    if (a.Gentle) add(T().gentle);
-    if (a.Invincible) add(T().invincible);
-    if (a.Refill) add(T().refill);
-    if (a.Speed != kFullSpeed) add(T().speed + std::to_string(a.Speed));
-    return parts.empty() ? Bytes() : T().assisted + " (" + parts + ")";
+    if (a.StartHealth != kStartHealth) add(t.health + " " + std::to_string(a.StartHealth));
+    if (a.Gentle) add(t.gentle);
+    if (a.Invincible) add(t.invincible);
+    if (a.Refill) add(t.refill);
+    if (a.Speed != kFullSpeed) add(t.speed + " " + std::to_string(a.Speed));
+    return parts.empty() ? Bytes() : t.assisted + " (" + parts + ")";
 }
 
 void DrawAssistNote(GameContext& game, DrawTarget target) {
-    const Bytes note = AssistNote(game.Assist);
+    const Bytes note = AssistNote(game.Assist, game.TextLanguage);
     const TPictureCollectionItem& font = game.FindPicture(game.Drawn.Font1);
     for (std::size_t i = 0; i < note.size(); ++i) {
         const int x = kNoteX + kNoteAdvance * static_cast<int>(i);
@@ -142,39 +171,39 @@ void DrawAssistNote(GameContext& game, DrawTarget target) {
 }
 
 void SetMainMenuFirst(GameContext& game) {
-    Lines(game.State, T().novaHra, T().autori, T().konec, T().credit);
+    Lines(game.State, T(game).novaHra, T(game).autori, T(game).konec, T(game).credit);
     StaggeredStart(game);
     CreditStart(game.State);
     game.State.MenuCursor = 1;
 }
 
 void SetMainMenuReturn(GameContext& game) {
-    Lines(game.State, T().novaHra, T().autori, T().konec, T().creditReturn);
+    Lines(game.State, T(game).novaHra, T(game).autori, T(game).konec, T(game).creditReturn);
     StaggeredStart(game);
     CreditStart(game.State);
     game.State.MenuCursor = 1;
 }
 
 void SetQuitQuestion(GameContext& game) {
-    Lines(game.State, T().ukoncit, T().ano, T().ne, {});
+    Lines(game.State, T(game).ukoncit, T(game).ano, T(game).ne, {});
     StaggeredStart(game);
     game.State.MenuCursor = 3;  // on "Ne"
 }
 
 void SetGameType(GameContext& game) {
-    Lines(game.State, T().mise, T().nekonecna, {}, {});
+    Lines(game.State, T(game).mise, T(game).nekonecna, {}, {});
     StaggeredStart(game);
     game.State.MenuCursor = 1;
 }
 
 void SetPlayers(GameContext& game) {
-    Lines(game.State, T().jeden, T().dva, {}, {});
+    Lines(game.State, T(game).jeden, T(game).dva, {}, {});
     StaggeredStart(game);
     game.State.MenuCursor = 1;
 }
 
 void SetNotice(GameContext& game) {
-    Lines(game.State, T().notice, {}, {}, {});
+    Lines(game.State, T(game).notice, {}, {}, {});
     game.State.TextX1 = game.DXDraw.SurfaceWidth();
     game.State.MenuCursor = 1;
 }
@@ -190,7 +219,8 @@ void SetNextEndlessLevel(GameContext& game) {
 }
 
 void SetLevelMessage(GameContext& game) {
-    game.State.TextLine1 = T().levelPrefix + std::to_string(game.State.Level + 1) + T().levelSuffix;
+    game.State.TextLine1 =
+        T(game).levelPrefix + std::to_string(game.State.Level + 1) + T(game).levelSuffix;
     game.State.MenuCursor = 0;
 }
 
@@ -198,9 +228,9 @@ void SetCrashMessage(GameContext& game) {
     GameState& s = game.State;
     // Only the two games have a message; before a game is chosen no crash can happen.
     if (s.GameMode == ModeMission)
-        s.TextLine1 = CrashText(s.CrashMessage);
+        s.TextLine1 = CrashText(s.CrashMessage, game.TextLanguage);
     else if (s.GameMode == ModeEndless)
-        s.TextLine1 = T().endlessCrash;
+        s.TextLine1 = T(game).endlessCrash;
     s.MenuCursor = 0;
 }
 

@@ -22,17 +22,18 @@ void SetPlayers(GameContext& game);
 void SetNotice(GameContext& game);
 void SetBlank(GameContext& game);
 void SetNextEndlessLevel(GameContext& game);
-// "Level ", the coming level's number and "- press ENTER" in line 1; no cursor.
+// "Level ", the coming level's number and "- press ENTER" in line 1, in every language; no
+// cursor.
 void SetLevelMessage(GameContext& game);
 // The mission's message numbered CrashMessage, or "Konec!" in the endless game; no cursor.
 void SetCrashMessage(GameContext& game);
 
 // The note of a run with assists: "Asistence (zdraví 9 / mírné nárazy)", empty with none.
-Bytes AssistNote(const Assists& assists);
+Bytes AssistNote(const Assists& assists, Language language = Language::Czech);
 // Draws the note, in small letters in the top left corner; nothing with no assist.
 void DrawAssistNote(GameContext& game, DrawTarget target);
 
-// The crash messages of the mission, numbered 0 to 4.
-const Bytes& CrashText(int number);
+// The crash messages of the mission, numbered 0 to 4, in the language.
+const Bytes& CrashText(int number, Language language = Language::Czech);
 
 }  // namespace brizolan

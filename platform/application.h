@@ -7,7 +7,9 @@
 
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/display_options.h"
 #include "platform/input.h"
+#include "platform/surface.h"
 
 namespace brizolan {
 
@@ -23,6 +25,18 @@ struct AppEvent {
     // A gamepad's button given as the game's own key code: the player's keyboard bindings
     // do not apply to it.
     bool FromPad = false;
+};
+
+// A gamepad's options button (Y; the page's options control) comes as this key, FromPad: the
+// F1 key's code, which opens the options menu from the keyboard too.
+inline constexpr std::uint16_t kPadOptionsKey = 0x70;
+
+// A picture the presenter draws over the game's frame, scaled as the frame is: a notice,
+// the options menu. The game's own frame is never drawn into.
+struct Overlay {
+    Surface Picture{0, 0};
+    int X = 0, Y = 0;  // its top left corner, in the frame's own pixels
+    std::string Text;  // what it says, line by line: for a page's readers, and for tests
 };
 
 class Application {
@@ -41,11 +55,14 @@ class Application {
     virtual std::uint64_t NowUs() = 0;
     // The error report: a message box where a display exists; stderr always.
     virtual void ShowError(const std::string& message) = 0;
-    // A short notice drawn over the game's picture until an empty text takes it away; the
-    // game's own frame is never drawn into. A backend without a screen ignores it.
-    virtual void ShowNotice(const std::string& /*text*/) {}
+    // Draws the overlay over every frame from now on, until another takes its place; none
+    // takes it away. A backend without a screen ignores it.
+    virtual void ShowOverlay(const Overlay* /*overlay*/) {}
     // Whether the window is full screen now (the player may have switched it).
     virtual bool FullScreen() { return false; }
+    // The options menu's changes to the window: full screen or a window (Windowed), the
+    // window's scale and its filter. A backend does what its window can and leaves the rest.
+    virtual void ChangeWindow(const DisplayOptions& /*display*/) {}
 };
 
 }  // namespace brizolan

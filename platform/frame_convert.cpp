@@ -2,6 +2,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace brizolan {
 
 namespace {
@@ -97,6 +100,62 @@ void ExpandFrame(const Surface& surface, void* target, int pitch) {
     for (int y = 0; y < surface.Height(); ++y, row += pitch)
         expand(surface.Row(y), reinterpret_cast<std::uint32_t*>(row),
                static_cast<std::size_t>(surface.Width()));
+}
+
+void ExpandArea(const Surface& surface, const Rect& area, void* target, int pitch) {
+    auto* row = static_cast<std::uint8_t*>(target);
+    const ExpandFunction expand = Chosen();
+    for (int y = area.Top; y < area.Bottom; ++y, row += pitch)
+        expand(surface.Row(y) + area.Left, reinterpret_cast<std::uint32_t*>(row),
+               static_cast<std::size_t>(area.Width()));
+}
+
+namespace {
+
+constexpr int kBlock = 16;  // pixels compared at a time while looking for the changed span
+
+// The first pixel from which a and b differ, looking from left; count when none does.
+int FirstDifference(const Pixel* a, const Pixel* b, int count) {
+    int x = 0;
+    while (x + kBlock <= count && std::memcmp(a + x, b + x, kBlock * sizeof(Pixel)) == 0)
+        x += kBlock;
+    while (x < count && a[x] == b[x]) ++x;
+    return x;
+}
+
+// One past the last pixel in which a and b differ, above from; from when none does.
+int LastDifference(const Pixel* a, const Pixel* b, int from, int count) {
+    int x = count;
+    while (x - kBlock >= from &&
+           std::memcmp(a + x - kBlock, b + x - kBlock, kBlock * sizeof(Pixel)) == 0)
+        x -= kBlock;
+    while (x > from && a[x - 1] == b[x - 1]) --x;
+    return x;
+}
+
+}  // namespace
+
+void TakeChanges(const Surface& frame, Surface& shown, std::vector<Rect>& bands) {
+    bands.clear();
+    const int width = frame.Width();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
+    for (int y = 0; y < frame.Height(); ++y) {
+        const Pixel* source = frame.Row(y);
+        const Pixel* before = static_cast<const Surface&>(shown).Row(y);
+        if (std::memcmp(source, before, rowBytes) == 0) continue;
+        const int left = FirstDifference(source, before, width);
+        const int right = LastDifference(source, before, left, width);
+        std::memcpy(shown.Row(y) + left, source + left,
+                    static_cast<std::size_t>(right - left) * sizeof(Pixel));
+        if (!bands.empty() && y - bands.back().Bottom <= kBandGap) {
+            Rect& band = bands.back();
+            band.Left = std::min(band.Left, left);
+            band.Right = std::max(band.Right, right);
+            band.Bottom = y + 1;
+        } else {
+            bands.push_back({left, y, right, y + 1});
+        }
+    }
 }
 
 }  // namespace brizolan

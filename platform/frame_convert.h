@@ -4,6 +4,7 @@
 // colour is exactly the one a screenshot of the frame holds.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -19,5 +20,17 @@ bool ExpandUsesAvx2();
 
 // Widens the whole surface into rows of pitch bytes at target.
 void ExpandFrame(const Surface& surface, void* target, int pitch);
+// Widens the part of the surface within area into rows of pitch bytes at target, where the
+// area's top left pixel goes.
+void ExpandArea(const Surface& surface, const Rect& area, void* target, int pitch);
+
+// Brings shown up to frame (the two of one size), copying only the pixels that differ, and
+// fills bands with where they were: rectangles of whole rows, top to bottom, each reaching
+// across from the first to the last changed pixel of any of its rows. Rows with changes
+// and at most kBandGap unchanged rows between them share a band, so that a sprite's rows
+// are one rectangle and a window is sent a handful, not hundreds; a frame equal to shown
+// gives none.
+inline constexpr int kBandGap = 8;
+void TakeChanges(const Surface& frame, Surface& shown, std::vector<Rect>& bands);
 
 }  // namespace brizolan

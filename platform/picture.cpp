@@ -214,6 +214,23 @@ inline void Store(Pixel* p, const PixelLanes& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Copies a row of pixels between two pictures. Natively the C library's copy; in
+// WebAssembly, whose C library copies anything under 512 bytes one 32-bit word at a time (the
+// browser's tick spent two thirds of itself there), the lanes up to that size, the last group
+// overlapping the one before.
+inline void CopyPixels(Pixel* to, const Pixel* from, std::size_t n) {
+#if defined(__wasm__)
+    constexpr std::size_t kWordCopyBelow = 512 / sizeof(Pixel);
+    if (n >= kLanes && n < kWordCopyBelow) {
+        std::size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes) Store(to + i, Load(from + i));
+        if (i < n) Store(to + n - kLanes, Load(from + n - kLanes));
+        return;
+    }
+#endif
+    std::memcpy(to, from, n * sizeof(Pixel));
+}
+
 // Copies a run of pixels. Copying a pixel twice gives the same pixel, so each size class
 // copies a fixed number of lane groups from both ends, overlapping in the middle: the runs of
 // a sprite go without a loop or a call.
@@ -241,7 +258,7 @@ inline void CopyRun(Pixel* to, const Pixel* from, int n) {
         for (int i = 0; i < 4; ++i) lanes(i * kLanes);
         for (int i = 4; i > 0; --i) lanes(n - i * kLanes);
     } else {
-        std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(Pixel));
+        CopyPixels(to, from, static_cast<std::size_t>(n));
     }
 }
 
@@ -461,8 +478,8 @@ void TPictureCollectionItem::DrawPatternIn(Surface& surface, int x, int y, int n
             return;
         }
         for (int r = 0; r < rows; ++r, from += w, to += stride)
-            std::memcpy(surfacePixels + to + sx0, pixels_.data() + from + sx0,
-                        static_cast<std::size_t>(sx1 - sx0) * sizeof(Pixel));
+            CopyPixels(surfacePixels + to + sx0, pixels_.data() + from + sx0,
+                       static_cast<std::size_t>(sx1 - sx0));
         return;
     }
     if (!runsKeyed_) {
@@ -534,7 +551,7 @@ void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int
     Pixel* to = surface.Row(clip.Top) + clip.Left;
     const Pixel* from = band + clip.Left;
     for (int y = clip.Top; y < clip.Bottom; ++y, to += width) {
-        std::memcpy(to, from + static_cast<std::size_t>(row) * width, columns * sizeof(Pixel));
+        CopyPixels(to, from + static_cast<std::size_t>(row) * width, columns);
         if (++row == h) row = 0;
     }
 }

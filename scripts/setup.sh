@@ -23,7 +23,8 @@ if [ "${BRIZOLAN_TEST_PACKAGES:-0}" = 1 ]; then
   # The format check, the fuzzer and the sanitizer runtime, the real-window test's X server
   # and tools, the package tools and checker, and the browser build with the browser that
   # tests it.
-  packages+=(clang-format clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick evilwm
+  # gettext's tools check the translations' catalogues (po/README.md).
+  packages+=(clang-format clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick evilwm gettext
              desktop-file-utils dpkg-dev lintian emscripten libstb-dev node-acorn chromium)
   # npm for the browser test's driver, unless the machine's Node.js already brings its own
   # (a Node.js package from outside Debian includes npm and refuses Debian's beside it).

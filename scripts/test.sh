@@ -83,6 +83,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== format (.clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+echo "== translations (po/)"
+msgfmt --check -o /dev/null po/*.po
+# The template holds every Czech text the sources ask for, and each catalogue translates
+# all of it.
+bash po/update.sh "$TMPDIR/sources.pot"
+msgcmp --use-untranslated po/brizolan.pot "$TMPDIR/sources.pot"
+msgcmp --use-untranslated "$TMPDIR/sources.pot" po/brizolan.pot
+for po in po/*.po; do msgcmp "$po" po/brizolan.pot; done
+rm -f "$TMPDIR/sources.pot"
+
 if [ $quick = 1 ]; then
   echo "== tests: unit, program"
   ctest --test-dir build --output-on-failure -j"$jobs" -L 'unit|program'

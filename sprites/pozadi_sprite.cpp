@@ -60,7 +60,7 @@ void TPozadiSprite::MoveStep(int MoveCount) {
     // The approach: the destination slides in and the plane lands.
     if (s.LevelPhase == PhaseApproach && Y < 0) {
         SetZ(-2);
-        PictureItem = &game_.FindPicture("pozadi_Hra2");
+        PictureItem = &game_.FindPictureInLanguage("pozadi_Hra2");  // its hangar is labelled
         if (Y < kDestinationRest) {
             Y += kSlide;
             s.Screen = ScreenLanding;

@@ -1,6 +1,7 @@
-// The built pictures that are drawn over the game with a 1-bit colour key: solid, with no
-// dithered fringe (a dither leaves dots that touch no other drawn pixel), and the menu
-// backdrop's panel wide enough for the longest line the game writes on it.
+// The built pictures that are drawn over the game with a 1-bit colour key: no pixel drawn
+// alone (a dither leaves dots that touch no other drawn pixel), at their own size and at the
+// size the game draws them, and the menu backdrop's panel wide enough for the longest line
+// the game writes on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,18 +25,25 @@ StoredPicture Built(const std::string& name, std::uint32_t& key) {
 }
 
 TEST(Art, KeyedOverlaysHaveNoDitheredDots) {
-    for (const char* name : {"Kour", "mrak", "vrtule_menu"}) {
+    // The cloud is drawn at half its size, taking every other pixel: its feathered edge must
+    // hold no lone dot there either.
+    const struct {
+        const char* Name;
+        int Step;
+    } cases[] = {{"Kour", 1}, {"mrak", 1}, {"mrak", 2}, {"vrtule_menu", 1}};
+    for (const auto& c : cases) {
         std::uint32_t key = 0;
-        const StoredPicture p = Built(name, key);
+        const StoredPicture p = Built(c.Name, key);
+        const int w = p.Width / c.Step, h = p.Height / c.Step;
         auto drawn = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < p.Width && y < p.Height && p.At(x, y) != key;
+            return x >= 0 && y >= 0 && x < w && y < h && p.At(x * c.Step, y * c.Step) != key;
         };
         int dots = 0;
-        for (int y = 0; y < p.Height; ++y)
-            for (int x = 0; x < p.Width; ++x)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
                 dots += drawn(x, y) && !drawn(x - 1, y) && !drawn(x + 1, y) && !drawn(x, y - 1) &&
                         !drawn(x, y + 1);
-        EXPECT_EQ(dots, 0) << name;
+        EXPECT_EQ(dots, 0) << c.Name << " every " << c.Step << " px";
     }
 }
 

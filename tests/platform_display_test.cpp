@@ -108,6 +108,54 @@ TEST(Display, TheWindowsColoursAreTheScreenshotsForEveryPixelValue) {
         }
 }
 
+// A window is sent only what changed since the frame it shows: the rows' changed spans,
+// gathered into bands, and the frame kept for it brought up to the new one.
+TEST(Display, TheChangesOfAFrameAreTheBandsOfRowsThatDiffer) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changed;  // (x, y) of the pixels that change
+        std::vector<Rect> bands;
+    };
+    const int far = 3 + kBandGap + 2;  // the first row that no longer joins row 3's band
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}},
+        {"one pixel", {{5, 3}}, {{5, 3, 6, 4}}},
+        {"both edges of a row", {{0, 7}, {39, 7}}, {{0, 7, 40, 8}}},
+        {"within the second block of a row", {{17, 7}, {33, 7}}, {{17, 7, 34, 8}}},
+        {"rows close enough", {{9, 3}, {2, far - 1}}, {{2, 3, 10, far}}},
+        {"rows too far apart", {{9, 3}, {2, far}}, {{9, 3, 10, 4}, {2, far, 3, far + 1}}},
+        {"the last row", {{39, 29}}, {{39, 29, 40, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface shown(40, 30);
+        for (std::size_t i = 0; i < shown.Pixels().size(); ++i)
+            shown.Pixels()[i] = static_cast<Pixel>(i * 7);
+        Surface frame = shown;
+        for (auto [x, y] : c.changed) frame.Row(y)[x] ^= 0x0821;
+        std::vector<Rect> bands = {{1, 1, 2, 2}};  // what was there before goes
+        TakeChanges(frame, shown, bands);
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_TRUE(
+            std::equal(frame.Pixels().begin(), frame.Pixels().end(), shown.Pixels().begin()));
+    }
+    // A band widened into the window's rows goes to its place in them, and nothing else.
+    Surface frame(40, 30);
+    for (std::size_t i = 0; i < frame.Pixels().size(); ++i)
+        frame.Pixels()[i] = static_cast<Pixel>(i * 40503u);
+    const int pitch = 50 * 4;
+    std::vector<std::uint32_t> window(50 * 30, 7);
+    const Rect band{3, 4, 21, 9};
+    ExpandArea(frame, band, window.data() + band.Top * 50 + band.Left, pitch);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inside =
+                x >= band.Left && x < band.Right && y >= band.Top && y < band.Bottom;
+            ASSERT_EQ(window[y * 50 + x], inside ? 0xFF000000 | ToRgb(frame.At(x, y)) : 7u)
+                << x << " " << y;
+        }
+}
+
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
     EXPECT_EQ(DisplayModeError(1024, 768, 32), "Display mode cannot be changed (1024x768 32bit)");
     Screen s;

@@ -87,7 +87,8 @@ class StandInWindow : public Application {
     }
     std::uint64_t NowUs() override { return now_; }
     void ShowError(const std::string& m) override { ADD_FAILURE() << m; }
-    void ShowNotice(const std::string& text) override {
+    void ShowOverlay(const Overlay* overlay) override {
+        const std::string text = overlay ? overlay->Text : "";
         seen_.Notices.push_back(text);
         if (OnNotice) OnNotice(text, *this);
     }
@@ -195,6 +196,93 @@ TEST(PlayerWindow, TheVolumeReachesTheDeviceAndWhatThePlayerChangedIsWrittenBack
     // The speed came from the command line and is not written; the player's lines stay.
     EXPECT_EQ(ReadText(file),
               "# my settings\nvolume = 30 ; evenings\nscale = 2\nfullscreen = no\nmute = yes\n");
+}
+
+StandInWindow::At Pad(double seconds, std::uint16_t key) {
+    return {static_cast<std::uint64_t>(seconds * kSecond), {AppEvent::Kind::KeyDown, key, true}};
+}
+
+// The options menu with the keyboard alone and with a gamepad alone: opened over the main
+// menu, the volume one step down, the mute's key changed (typed on the keyboard; chosen with
+// the pad's right, which gives the next key no other action has), closed. The file keeps the
+// player's lines and gets both; the next start has the volume and mutes with the new key.
+TEST(PlayerWindow, TheOptionsMenuLowersTheVolumeAndRebindsAKeyForTheNextStart) {
+    struct Case {
+        const char* Name;
+        std::vector<StandInWindow::At> Events;
+        const char* MuteKeys;
+    };
+    auto keys = [](std::vector<const char*> names) {
+        std::vector<StandInWindow::At> events;
+        double t = 0.1;
+        for (const char* name : names) events.push_back(Key(t += 0.1, name));
+        return events;
+    };
+    auto pad = [](std::vector<std::uint16_t> codes) {
+        std::vector<StandInWindow::At> events;
+        double t = 0.1;
+        for (std::uint16_t code : codes) events.push_back(Pad(t += 0.1, code));
+        return events;
+    };
+    // Up from the first line goes round to "Zpět", then "Po hře", then "Klávesy"; on the
+    // keys' page the mute is the ninth line. After the menu, Up and Enter on the main menu
+    // choose "Konec".
+    const std::vector<std::uint16_t> down8(8, vk::Down);
+    std::vector<std::uint16_t> padCodes = {kPadOptionsKey, vk::Left, vk::Up,
+                                           vk::Up,         vk::Up,   vk::Return};
+    padCodes.insert(padCodes.end(), down8.begin(), down8.end());
+    for (std::uint16_t c : {vk::Right, vk::Escape, vk::Escape, vk::Up, vk::Return})
+        padCodes.push_back(c);
+    const Case cases[] = {
+        {"keys", keys({"F1",     "Left", "Up",     "Up",     "Up",   "Return", "Down",
+                       "Down",   "Down", "Down",   "Down",   "Down", "Down",   "Down",
+                       "Return", "N",    "Escape", "Escape", "Up",   "Return"}),
+         "N, M"},
+        {"pad", pad(padCodes), "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string dir = TempDir("player-options");
+        testing::WriteGameData(dir);
+        const std::string file = dir + "/settings.ini";
+        std::ofstream(file) << "# my settings\nvolume = 50 ; evenings\nscale = 2\n";
+        Seen seen;
+        ASSERT_EQ(
+            RunAtTheWindow({"--settings", file, "--data-dir", dir, "--record", dir + "/rec.txt"},
+                           std::make_unique<StandInWindow>(seen, c.Events)),
+            0);
+        EXPECT_EQ(seen.EventsLeft, 0u);
+        EXPECT_EQ(ReadText(file), "# my settings\nvolume = 40 ; evenings\nscale = 2\nkey_mute = " +
+                                      std::string(c.MuteKeys) + "\n");
+        EXPECT_EQ(seen.Volumes, (std::vector<std::pair<int, bool>>{{50, false}, {40, false}}));
+        // The menu over the frame, its cursor on the first line as it opens.
+        ASSERT_GE(seen.Notices.size(), 2u);
+        EXPECT_TRUE(
+            seen.Notices[0].starts_with("Nastavení\n> Hlasitost: 50 %\n  Ztlumit zvuk: ne\n"))
+            << seen.Notices[0];
+        EXPECT_NE(std::find_if(seen.Notices.begin(), seen.Notices.end(),
+                               [&](const std::string& n) {
+                                   return n.find("> Ztlumit: " + std::string(c.MuteKeys)) !=
+                                          std::string::npos;
+                               }),
+                  seen.Notices.end());
+        // The game stood still while the menu was open, recorded as a lost focus, and none
+        // of the menu's keys reached it: only the last two.
+        const std::string recording = ReadText(dir + "/rec.txt");
+        EXPECT_EQ(Count(recording, "focus lost"), 1u);
+        EXPECT_EQ(Count(recording, "focus gained"), 1u);
+        EXPECT_EQ(Count(recording, "\nkey "), 2u) << recording;
+
+        // The next start: the volume as the menu left it, and N mutes.
+        Seen next;
+        ASSERT_EQ(
+            RunAtTheWindow({"--settings", file, "--data-dir", dir},
+                           std::make_unique<StandInWindow>(
+                               next, std::vector<StandInWindow::At>{Key(0.1, "N"), Key(0.2, "Up"),
+                                                                    Key(0.3, "Return")})),
+            0);
+        EXPECT_EQ(next.Volumes, (std::vector<std::pair<int, bool>>{{40, false}, {40, true}}));
+    }
 }
 
 // The player's file asks for assists: the recording carries them, and plays the same game

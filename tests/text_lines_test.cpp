@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/headless/headless.h"
 #include "support/fixture_data.h"
 #include "support/headless_game.h"
@@ -573,6 +575,78 @@ TEST(TextSlide, MenuLinesComeToRestOnTheirFramesInARun) {
                 if (ticks[i][r.Origin].Int() == r.Value) first = static_cast<int>(i) + 1;
             EXPECT_EQ(first, r.Frame) << c.What << " " << r.Origin;
             EXPECT_EQ(ticks.back()[r.Origin].Int(), r.Value) << c.What << " " << r.Origin;
+        }
+    }
+}
+
+// Every text set in English against the same set in Czech: each line the Czech run writes
+// is translated (but the credit and level lines, which are the same in both), uses only
+// characters the bitmap font has, and fits: its last glyph, as wide as the built font's
+// patterns, ends inside the screen at the lines' resting place, and a line of the menus'
+// screens ends inside the menu backdrop's panel, as the Czech notice line does.
+TEST(TextSets, EnglishLinesAreTranslatedDrawableAndFitTheScreen) {
+    int glyphWidth = 0;
+    for (const PictureRecord& r :
+         ParsePictureFile(ReadFileBytes(std::string(BRIZOLAN_DATA_DIR) + "/Data.orv")))
+        if (r.Name == "Font1") glyphWidth = r.PatternWidth;
+    ASSERT_GT(glyphWidth, 0);
+    constexpr int kScreen = 800, kResting = 50;
+    // The panel holds "Tato volba zatím nefunguje!", 27 glyphs (tests/art_test.cpp).
+    constexpr std::size_t kPanelGlyphs = 27;
+
+    struct Case {
+        const char* Name;
+        std::function<void(GameContext&)> Set;
+        std::int32_t Mode = ModeMission, Crash = 0;
+        bool OnPanel = true;  // over the menu backdrop
+    };
+    std::vector<Case> cases = {
+        {"main menu, first", SetMainMenuFirst},
+        {"main menu, return", SetMainMenuReturn},
+        {"quit question", SetQuitQuestion},
+        {"game type", SetGameType},
+        {"players", SetPlayers},
+        {"notice", SetNotice},
+        {"level message", SetLevelMessage, ModeEndless, 0, false},
+        {"endless crash", SetCrashMessage, ModeEndless, 0, false},
+    };
+    for (std::int32_t m = 0; m < 5; ++m)
+        cases.push_back({"mission crash", SetCrashMessage, ModeMission, m, false});
+
+    const Bytes same[] = {ToCp1250("Orvanel 2003"), ToCp1250("Orvanel - 2003"),
+                          ToCp1250("Level 2- press ENTER")};
+    for (const Case& c : cases) {
+        Bytes lines[2][4];
+        for (Language l : {Language::Czech, Language::English}) {
+            TextSurface t;
+            t.game.TextLanguage = l;
+            Blank(t.S());
+            t.S().GameMode = c.Mode;
+            t.S().CrashMessage = c.Crash;
+            t.S().Level = 1;
+            c.Set(t.game);
+            const GameState& s = t.S();
+            const Bytes* shown[] = {&s.TextLine1, &s.TextLine2, &s.TextLine3, &s.TextLine4};
+            for (int i = 0; i < 4; ++i) lines[static_cast<int>(l)][i] = *shown[i];
+        }
+        for (int i = 0; i < 4; ++i) {
+            const Bytes& czech = lines[0][i];
+            const Bytes& english = lines[1][i];
+            const std::string where = std::string(c.Name) + " " + std::to_string(c.Crash) +
+                                      ", line " + std::to_string(i + 1) + ": " +
+                                      FromCp1250(english);
+            EXPECT_EQ(czech.empty(), english.empty()) << where;
+            if (english.empty()) continue;
+            const bool kept = std::find(std::begin(same), std::end(same), czech) != std::end(same);
+            EXPECT_EQ(english == czech, kept) << where;
+            if (!kept) {
+                for (char ch : english) EXPECT_GE(GlyphNumber(ch), 0) << where << " '" << ch << "'";
+            }
+            const int end = kResting + kCell * static_cast<int>(english.size()) + glyphWidth;
+            EXPECT_LE(end, kScreen) << where;
+            if (c.OnPanel && i < 3 && !kept) {
+                EXPECT_LE(english.size(), kPanelGlyphs) << where;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -17,21 +18,21 @@
 #include <thread>
 
 #include "platform/error.h"
-#include "platform/notice.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/x_errors.h"
+#include "platform/sdl/x_wait.h"
 
 namespace brizolan {
 
 namespace {
 
 constexpr const char* kTitle = "Brizolan";
-// WaitUntil sleeps in SDL's event wait until this close to the time (the wait's own
-// timing is coarse, a millisecond or more), then polls for the rest.
+// Away from X, WaitUntil sleeps in SDL's event wait until this close to the time (the
+// wait's own timing is coarse, a millisecond or more), then sleeps the rest without it.
 constexpr std::uint64_t kCoarseMarginUs = 2000;
 
 // Events the game has no use for; left on, each would wake the wait for nothing.
@@ -194,6 +195,7 @@ SdlApplication::SdlApplication(const DisplayOptions& options, const std::string&
 }
 
 SdlApplication::~SdlApplication() {
+    xWait_.reset();
     input_.reset();
     // The window goes first, so that it disappears the moment the game ends. Closing the
     // sound device waits for SDL's audio thread to play out its last buffers, tens of
@@ -227,27 +229,44 @@ InputSource& SdlApplication::Input() {
 }
 
 bool SdlApplication::PollEvent(AppEvent& event) {
+    // The devices are read once for the events of one look: SDL_PollEvent would read them
+    // again for every event it hands out.
+    if (!pumped_) {
+        SDL_PumpEvents();
+        pumped_ = true;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         if (Translate(e, *display_, *input_, event)) return true;
+    pumped_ = false;
     return false;
 }
 
 void SdlApplication::WaitUntil(std::uint64_t us) {
+    // On X the wait is on the connection itself, once the window is there to name it.
+    if (!xWaitAsked_ && display_->Window()) {
+        xWaitAsked_ = true;
+        xWait_ = XWait::For(display_->Window());
+    }
     for (;;) {
         const std::uint64_t now = NowUs();
         if (now >= us) return;
         const std::uint64_t left = us - now;
         // A waiting event is left in the queue for PollEvent, so none is lost.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        if (xWait_) {
+            // Whatever the X server sent ends the wait: the next look at the events reads it.
+            if (xWait_->Sleep(left)) return;
+            continue;
+        }
         if (left > kCoarseMarginUs) {
             if (SDL_WaitEventTimeout(nullptr,
                                      static_cast<int>((left - kCoarseMarginUs / 2) / 1000)))
                 return;
             continue;
         }
-        SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-        std::this_thread::yield();
+        // The devices' events of the last moments wait for the next look, at the time.
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
 }
 
@@ -267,12 +286,16 @@ void SdlApplication::ShowError(const std::string& message) {
                              display_->Window());
 }
 
-void SdlApplication::ShowNotice(const std::string& text) {
-    display_->SetOverlay(text.empty() ? std::nullopt : std::optional<Surface>(RenderNotice(text)));
+void SdlApplication::ShowOverlay(const Overlay* overlay) {
+    display_->SetOverlay(overlay ? std::optional<Overlay>(*overlay) : std::nullopt);
 }
 
 bool SdlApplication::FullScreen() {
     return display_->FullScreen();
+}
+
+void SdlApplication::ChangeWindow(const DisplayOptions& display) {
+    display_->ChangeWindow(display);
 }
 
 std::unique_ptr<Application> MakeSdlApplication(const DisplayOptions& options) {

@@ -14,6 +14,7 @@ class SdlDisplay;
 class SdlAudio;
 class SdlInput;
 class SdlSubsystem;
+class XWait;
 
 class SdlApplication : public Application {
   public:
@@ -30,8 +31,9 @@ class SdlApplication : public Application {
     void WaitUntil(std::uint64_t us) override;
     std::uint64_t NowUs() override;
     void ShowError(const std::string& message) override;
-    void ShowNotice(const std::string& text) override;
+    void ShowOverlay(const Overlay* overlay) override;
     bool FullScreen() override;
+    void ChangeWindow(const DisplayOptions& display) override;
 
   private:
     bool VideoOk() const;
@@ -44,6 +46,9 @@ class SdlApplication : public Application {
     std::unique_ptr<SdlDisplay> display_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<XWait> xWait_;  // none away from X
+    bool xWaitAsked_ = false;
+    bool pumped_ = false;  // the devices were read for the events being handed out
     std::uint64_t startTicks_ = 0;
     std::uint64_t ticksPerSecond_ = 1;
 };

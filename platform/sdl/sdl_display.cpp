@@ -18,22 +18,18 @@ constexpr std::uint64_t kWaitedUs = 1000;  // a present this long waited for a r
 
 // A window scale that fits on the desktop: a scale of 3 on a laptop's screen would put
 // most of the picture off screen.
-constexpr int kOverlayMargin = 72;  // an overlay stands this far above the picture's foot, clear
-                                    // of the credit line, in the picture's pixels
-
 // The monitor asked for, or the first when there is no such monitor.
 int DisplayOrFirst(int index) {
     return index >= 0 && index < SDL_GetNumVideoDisplays() ? index : 0;
 }
 
-// Where an overlay stands in the letterboxed picture: centred, near its foot, scaled as the
-// picture is.
-SDL_Rect OverlayRect(const Rect& dest, int frameWidth, const Surface& overlay) {
+// Where an overlay stands in the letterboxed picture: at its place, scaled as the picture is.
+SDL_Rect OverlayRect(const Rect& dest, int frameWidth, const Overlay& overlay) {
     const double scale = static_cast<double>(dest.Width()) / std::max(1, frameWidth);
-    const int w = static_cast<int>(overlay.Width() * scale);
-    const int h = static_cast<int>(overlay.Height() * scale);
-    return {dest.Left + (dest.Width() - w) / 2,
-            dest.Top + dest.Height() - h - static_cast<int>(kOverlayMargin * scale), w, h};
+    const int x = static_cast<int>(overlay.X * scale), y = static_cast<int>(overlay.Y * scale);
+    return {dest.Left + x, dest.Top + y,
+            static_cast<int>((overlay.X + overlay.Picture.Width()) * scale) - x,
+            static_cast<int>((overlay.Y + overlay.Picture.Height()) * scale) - y};
 }
 
 int FittingScale(int scale, int width, int height, int display) {
@@ -148,6 +144,7 @@ bool SdlDisplay::MakeTexture(int width, int height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, width, height));
     filter_.reset();
+    textureStale_ = true;
     return texture_ != nullptr;
 }
 
@@ -176,19 +173,34 @@ void SdlDisplay::Present(Surface& surface) {
             return;
         }
     }
-    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height())
-        last_->Swap(surface);
-    else
+    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
+        TakeChanges(surface, *last_, changes_);
+    } else {
         last_ = surface;
+        changes_.assign(1, surface.Bounds());
+        textureStale_ = true;
+        windowHoldsFrame_ = false;
+    }
     if (!renderer_) {
-        DrawSoftware();
+        DrawSoftware(true);
         return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-    ExpandFrame(*last_, pixels, pitch);
-    SDL_UnlockTexture(texture_.get());
+    // One rectangle around the changes goes up: the texture keeps the rest.
+    Rect area = textureStale_ ? last_->Bounds() : Rect{};
+    for (const Rect& band : changes_) area = Around(area, band);
+    // A frame like the one shown last (the menu standing still) is not drawn again: the
+    // window shows it already, and each drawing through a renderer costs its card (or a
+    // software OpenGL's processor) the whole window.
+    if (area.Width() <= 0 && !pending_) return;
+    if (area.Width() > 0) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect locked{area.Left, area.Top, area.Width(), area.Height()};
+        if (SDL_LockTexture(texture_.get(), &locked, &pixels, &pitch) != 0) return;
+        ExpandArea(*last_, area, pixels, pitch);
+        SDL_UnlockTexture(texture_.get());
+        textureStale_ = false;
+    }
     if (PresentDue())
         DrawGpu();
     else
@@ -240,12 +252,13 @@ void SdlDisplay::DrawGpu() {
     // Notices over the frame are drawn here, after it, never into the game's surface.
     if (overlay_) {
         if (!overlayTexture_) {
+            const Surface& picture = overlay_->Picture;
             overlayTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
-                                                    SDL_TEXTUREACCESS_STATIC, overlay_->Width(),
-                                                    overlay_->Height()));
+                                                    SDL_TEXTUREACCESS_STATIC, picture.Width(),
+                                                    picture.Height()));
             if (overlayTexture_)
-                SDL_UpdateTexture(overlayTexture_.get(), nullptr, overlay_->Row(0),
-                                  static_cast<int>(overlay_->Width() * sizeof(Pixel)));
+                SDL_UpdateTexture(overlayTexture_.get(), nullptr, picture.Row(0),
+                                  static_cast<int>(picture.Width() * sizeof(Pixel)));
         }
         const SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
         if (overlayTexture_) SDL_RenderCopy(renderer_.get(), overlayTexture_.get(), nullptr, &o);
@@ -268,19 +281,45 @@ void SdlDisplay::DrawGpu() {
 
 // The frame widened into the window's pixels: straight in where it is shown at its own
 // size, else widened once and scaled from there. Answers false when the window has none.
-bool SdlDisplay::DrawSoftware() {
+bool SdlDisplay::DrawSoftware(bool changesOnly) {
     SDL_Surface* out = SDL_GetWindowSurface(window_.get());
     if (!out) return false;
+    const bool sameWindow =
+        out->pixels == drawnPixels_ && out->w == drawnWidth_ && out->h == drawnHeight_;
+    drawnPixels_ = out->pixels;
+    drawnWidth_ = out->w;
+    drawnHeight_ = out->h;
+    windowHoldsFrame_ = windowHoldsFrame_ && sameWindow;
     if (!last_) {
+        windowHoldsFrame_ = false;
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_.get());
         return true;
     }
     const Rect dest =
         LetterboxRect(out->w, out->h, frameWidth_, frameHeight_, options_.IntegerScale);
-    FillBars(out, dest);
     const bool direct =
         Xrgb(*out->format) && dest.Width() == frameWidth_ && dest.Height() == frameHeight_;
+    // Only what changed, where the window's pixels hold the frame before it and nothing
+    // over it: the rest of them, and of the X server's copy of the window, stay as they are.
+    if (changesOnly && direct && windowHoldsFrame_ && !overlay_) {
+        if (changes_.empty()) return true;
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+        updated_.clear();
+        for (const Rect& band : changes_) {
+            auto* origin = static_cast<std::uint8_t*>(out->pixels) +
+                           (dest.Top + band.Top) * out->pitch + (dest.Left + band.Left) * 4;
+            ExpandArea(*last_, band, origin, out->pitch);
+            updated_.push_back(
+                {dest.Left + band.Left, dest.Top + band.Top, band.Width(), band.Height()});
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        SDL_UpdateWindowSurfaceRects(window_.get(), updated_.data(),
+                                     static_cast<int>(updated_.size()));
+        return true;
+    }
+    FillBars(out, dest);
+    windowHoldsFrame_ = direct && !overlay_;
     if (direct) {
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
         auto* origin = static_cast<std::uint8_t*>(out->pixels) + dest.Top * out->pitch +
@@ -306,9 +345,10 @@ bool SdlDisplay::DrawSoftware() {
     }
     // Notices over the frame are drawn here, after it, never into the game's surface.
     if (overlay_) {
+        Surface& picture = overlay_->Picture;
         SurfacePtr notice(SDL_CreateRGBSurfaceWithFormatFrom(
-            overlay_->Row(0), overlay_->Width(), overlay_->Height(), 16,
-            static_cast<int>(overlay_->Width() * sizeof(Pixel)), SDL_PIXELFORMAT_RGB565));
+            picture.Row(0), picture.Width(), picture.Height(), 16,
+            static_cast<int>(picture.Width() * sizeof(Pixel)), SDL_PIXELFORMAT_RGB565));
         SDL_Rect o = OverlayRect(dest, frameWidth_, *overlay_);
         if (notice) SDL_BlitScaled(notice.get(), nullptr, out, &o);
     }
@@ -319,7 +359,7 @@ bool SdlDisplay::DrawSoftware() {
 void SdlDisplay::Redraw() {
     if (!window_) return;
     if (!renderer_) {
-        DrawSoftware();
+        DrawSoftware(false);
         return;
     }
     if (texture_ && last_) {
@@ -342,9 +382,29 @@ void SdlDisplay::ToggleFullScreen() {
     Redraw();
 }
 
-void SdlDisplay::SetOverlay(std::optional<Surface> overlay) {
+void SdlDisplay::SetOverlay(std::optional<Overlay> overlay) {
+    if (overlay && overlay->Picture.Width() * overlay->Picture.Height() == 0) overlay.reset();
     overlay_ = std::move(overlay);
     overlayTexture_.reset();
+    Redraw();
+}
+
+void SdlDisplay::ChangeWindow(const DisplayOptions& display) {
+    const bool scaled = display.Scale != options_.Scale;
+    options_.Scale = display.Scale;
+    options_.Filter = display.Filter;
+    options_.Windowed = display.Windowed;
+    if (!window_) return;
+    if (FullScreen() != !display.Windowed)
+        SDL_SetWindowFullscreen(window_.get(),
+                                display.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (scaled && display.Windowed) {
+        const int index = DisplayOrFirst(options_.DisplayIndex);
+        const int w = frameWidth_ > 0 ? frameWidth_ : kSurfaceWidth;
+        const int h = frameHeight_ > 0 ? frameHeight_ : kSurfaceHeight;
+        const int scale = FittingScale(display.Scale, w, h, index);
+        SDL_SetWindowSize(window_.get(), w * scale, h * scale);
+    }
     Redraw();
 }
 

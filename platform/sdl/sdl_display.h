@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/application.h"
 #include "platform/display.h"
 #include "platform/display_options.h"
 #include "platform/sdl/sdl_handles.h"
@@ -19,8 +21,10 @@ class SdlDisplay : public DisplayBackend {
     bool Lost() override;
     bool Restore() override;
     // Through the graphics card: the frame goes up widened into a texture, which the card
-    // scales. Otherwise it is widened straight into the window's pixels. Either way the
-    // surface's pixels are kept by swapping, for Redraw and for screenshots.
+    // scales. Otherwise it is widened straight into the window's pixels. Either way only
+    // the rows that changed since the last frame go on, and the surface is left as it is
+    // (so that the game's next frame can keep what it shows): the frame is copied, changed
+    // parts only, into one kept here, for Redraw and for screenshots.
     void Present(Surface& surface) override;
     const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
     void ShowCursor(bool show) override;
@@ -38,9 +42,11 @@ class SdlDisplay : public DisplayBackend {
     // Leaves full screen, so that a message box is not hidden behind the window.
     void LeaveFullScreen();
     bool FullScreen() const;
-    // A picture drawn over the game's, centred near its foot, at the game picture's scale
-    // (a notice); none takes it away. The game's surface is never drawn into.
-    void SetOverlay(std::optional<Surface> overlay);
+    // A picture drawn over the game's at its place, at the game picture's scale (a notice,
+    // the options menu); none takes it away. The game's surface is never drawn into.
+    void SetOverlay(std::optional<Overlay> overlay);
+    // Full screen or a window, the window's scale and filter, as the options menu sets them.
+    void ChangeWindow(const DisplayOptions& display);
     SDL_Window* Window() const { return window_.get(); }
     // Whether frames go through the graphics card, and whether they wait for its refresh.
     bool OnGpu() const { return renderer_ != nullptr; }
@@ -50,7 +56,9 @@ class SdlDisplay : public DisplayBackend {
     bool UseGpu();
     bool MakeTexture(int width, int height);
     void DrawGpu();
-    bool DrawSoftware();
+    // changesOnly: only the bands of the last present's changes, where the window's pixels
+    // hold the frame before them.
+    bool DrawSoftware(bool changesOnly);
     bool PresentDue() const;
     std::uint64_t NowUs() const;
 
@@ -62,7 +70,7 @@ class SdlDisplay : public DisplayBackend {
     RendererPtr renderer_;
     TexturePtr texture_;
     SurfacePtr wide_;  // software, scaled: the frame widened, before it is scaled
-    std::optional<Surface> overlay_;
+    std::optional<Overlay> overlay_;
     TexturePtr overlayTexture_;  // made from overlay_ at its first drawing
     int frameWidth_ = 0;
     int frameHeight_ = 0;
@@ -70,7 +78,15 @@ class SdlDisplay : public DisplayBackend {
     std::optional<Surface> last_;        // the frame presented last
     std::optional<ScaleFilter> filter_;  // the texture's filter now
     bool vsync_ = false;
-    bool pending_ = false;             // the newest frame is uploaded but not shown yet
+    bool pending_ = false;       // the newest frame is uploaded but not shown yet
+    std::vector<Rect> changes_;  // where the last present's frame differed from the one before
+    bool textureStale_ = true;   // the texture does not hold last_: the next upload is whole
+    // The window's pixels the last software drawing went into, and whether they hold last_
+    // as it is, with nothing over it.
+    const void* drawnPixels_ = nullptr;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    bool windowHoldsFrame_ = false;
+    std::vector<SDL_Rect> updated_;    // the window's rectangles sent to the X server
     std::uint64_t refreshUs_ = 0;      // the display's refresh period
     std::uint64_t lastRefreshUs_ = 0;  // when the last wait for a refresh ended; 0: none yet
 };

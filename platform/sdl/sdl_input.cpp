@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/application.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
 
@@ -113,6 +114,14 @@ std::optional<std::uint16_t> SdlInput::HandleDeviceEvent(const SDL_Event& e) {
                     return vk::Up;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
                     return vk::Down;
+                // Left and right change a line of the options menu; the run passes them to
+                // nothing else.
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    return vk::Left;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    return vk::Right;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    return kPadOptionsKey;
                 default:
                     break;
             }

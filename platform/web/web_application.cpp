@@ -170,12 +170,44 @@ EM_JS(void, JsAudioSetOutput, (int percent, int mute), {
     if (audio) audio.output.gain.value = mute ? 0 : Math.pow(Math.max(0, Math.min(100, percent)) / 100, 2);
 });
 
-// The notice over the frame, in an element of its own: the canvas keeps the game's pixels.
-EM_JS(void, JsShowNotice, (const char* text), {
+// The overlay (a notice, the options menu) over the frame, in a canvas of its own laid over
+// the game's, at its size and place, so that the game's canvas keeps the game's pixels. What
+// it says goes into the notice element, hidden, for the page's readers and its tests.
+EM_JS(void, JsShowOverlay, (const unsigned char* rgba, int width, int height, int x, int y,
+                            const char* text), {
+    const screen = document.getElementById('screen');
+    if (!screen) return;
+    let layer = document.getElementById('overlay');
+    if (!layer) {
+        layer = document.createElement('canvas');
+        layer.id = 'overlay';
+        layer.style.position = 'fixed';
+        layer.style.pointerEvents = 'none';
+        screen.after(layer);
+        Module.brizolanFollowOverlay = () => {
+            const r = screen.getBoundingClientRect(), style = getComputedStyle(screen);
+            Object.assign(layer.style, {left: r.left + 'px', top: r.top + 'px', width: r.width + 'px',
+                                        height: r.height + 'px', objectFit: style.objectFit,
+                                        imageRendering: style.imageRendering});
+        };
+        window.addEventListener('resize', () => Module.brizolanFollowOverlay());
+    }
+    if (layer.width !== screen.width || layer.height !== screen.height) {
+        layer.width = screen.width;
+        layer.height = screen.height;
+    }
+    Module.brizolanFollowOverlay();
+    const context = layer.getContext('2d');
+    context.clearRect(0, 0, layer.width, layer.height);
+    if (width > 0 && height > 0)
+        context.putImageData(
+            new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4)),
+                          width, height), x, y);
     const notice = document.getElementById('notice');
-    if (!notice) return;
-    notice.textContent = UTF8ToString(text);
-    notice.style.display = notice.textContent ? 'block' : 'none';
+    if (notice) {
+        notice.textContent = UTF8ToString(text);
+        notice.style.display = 'none';
+    }
 });
 
 // The local storage: what it holds under the key (0 none, 1 kept) or why it cannot be used
@@ -369,7 +401,19 @@ class PageApplication : public WebApplication {
     std::uint64_t NowUs() override {
         return static_cast<std::uint64_t>(emscripten_get_now() * 1000);
     }
-    void ShowNotice(const std::string& text) override { JsShowNotice(text.c_str()); }
+    void ShowOverlay(const Overlay* overlay) override {
+        if (!overlay) return JsShowOverlay(nullptr, 0, 0, 0, 0, "");
+        const Surface& picture = overlay->Picture;
+        overlayRgba_.assign(picture.Pixels().size() * 4, 255);
+        for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
+            const std::uint32_t rgb = ToRgb(picture.Pixels()[i]);
+            overlayRgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
+            overlayRgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            overlayRgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
+        }
+        JsShowOverlay(overlayRgba_.data(), picture.Width(), picture.Height(), overlay->X,
+                      overlay->Y, overlay->Text.c_str());
+    }
     void ShowError(const std::string& message) override { JsShowError(message.c_str()); }
     void RunEachFrame(std::function<bool()> frame) override {
         frame_ = std::move(frame);
@@ -388,8 +432,9 @@ class PageApplication : public WebApplication {
         if (!app.frame_()) emscripten_cancel_main_loop();
     }
 
-    // The touch buttons as the gamepad's: Enter, Escape, and the pad's up and down for a
-    // menu's cursor, past the player's key bindings; pause as the pause key, through them.
+    // The touch buttons as the gamepad's: Enter, Escape, the pad's up and down for a menu's
+    // cursor, left and right and the options control for the options menu, past the player's
+    // key bindings; pause as the pause key, through them.
     void TakeTouchPresses() {
         static constexpr std::uint16_t kPauseKey = 0x13;  // the default key of the pause
         while (const int press = JsTakeTouchPress()) {
@@ -409,6 +454,15 @@ class PageApplication : public WebApplication {
                 case 5:
                     events_.push_back({AppEvent::Kind::KeyDown, kPauseKey});
                     break;
+                case 6:  // the options menu
+                    events_.push_back({AppEvent::Kind::KeyDown, kPadOptionsKey, true});
+                    break;
+                case 7:  // left and right as presses: a line of the options menu
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Left, true});
+                    break;
+                case 8:
+                    events_.push_back({AppEvent::Kind::KeyDown, vk::Right, true});
+                    break;
                 default:
                     break;
             }
@@ -416,13 +470,14 @@ class PageApplication : public WebApplication {
     }
 
     // The first gamepad's buttons by the standard mapping, as the native backend gives them:
-    // A and Start choose, B and Back go back, the D-pad's up and down move a menu's cursor.
+    // A and Start choose, B and Back go back, the D-pad moves a menu's cursor (left and right
+    // change a line of the options menu), Y opens the options menu.
     // Only a button that has just been pressed counts.
     void SamplePadButtons() {
         static constexpr int kStickBit = 31;  // no button of the standard mapping
         static constexpr std::pair<int, std::uint16_t> kButtons[] = {
-            {0, vk::Return}, {9, vk::Return}, {1, vk::Escape},
-            {8, vk::Escape}, {12, vk::Up},    {13, vk::Down}};
+            {0, vk::Return}, {9, vk::Return}, {1, vk::Escape}, {8, vk::Escape},    {12, vk::Up},
+            {13, vk::Down},  {14, vk::Left},  {15, vk::Right}, {3, kPadOptionsKey}};
         std::uint32_t held = 0;
         if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
             for (int i = 0; i < emscripten_get_num_gamepads(); ++i) {
@@ -486,6 +541,7 @@ class PageApplication : public WebApplication {
     WebAudio audio_;
     WebInput input_;
     std::deque<AppEvent> events_;
+    std::vector<std::uint8_t> overlayRgba_;
     std::function<bool()> frame_;
     std::uint32_t padHeld_ = 0;  // the buttons held at the last look
 };

@@ -6,7 +6,6 @@
 
 #include <iostream>
 
-#include "platform/notice.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_display.h"
@@ -217,12 +216,16 @@ void Win32Application::ShowError(const std::string& message) {
                 MB_OK | MB_ICONERROR);
 }
 
-void Win32Application::ShowNotice(const std::string& text) {
-    display_->SetOverlay(text.empty() ? std::nullopt : std::optional<Surface>(RenderNotice(text)));
+void Win32Application::ShowOverlay(const Overlay* overlay) {
+    display_->SetOverlay(overlay ? std::optional<Overlay>(*overlay) : std::nullopt);
 }
 
 bool Win32Application::FullScreen() {
     return display_->FullScreen();
+}
+
+void Win32Application::ChangeWindow(const DisplayOptions& display) {
+    display_->ChangeWindow(display);
 }
 
 std::unique_ptr<Application> MakeWin32Application(const DisplayOptions& options) {

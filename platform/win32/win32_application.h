@@ -35,8 +35,9 @@ class Win32Application : public Application {
     void WaitUntil(std::uint64_t us) override;
     std::uint64_t NowUs() override;
     void ShowError(const std::string& message) override;
-    void ShowNotice(const std::string& text) override;
+    void ShowOverlay(const Overlay* overlay) override;
     bool FullScreen() override;
+    void ChangeWindow(const DisplayOptions& display) override;
 
     // The window procedure's part: answers whether the message was handled, with its result.
     bool HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

@@ -11,9 +11,7 @@ namespace brizolan {
 
 namespace {
 
-constexpr int kBits = 16;           // the picture's depth, named in the error the player sees
-constexpr int kOverlayMargin = 72;  // an overlay stands this far above the picture's foot, clear
-                                    // of the credit line, in the picture's pixels
+constexpr int kBits = 16;  // the picture's depth, named in the error the player sees
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullScreenStyle = WS_POPUP;
 
@@ -138,13 +136,15 @@ void Win32Display::Draw(HDC dc) {
     wide_.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_);
     ExpandFrame(*last_, wide_.data(), frameWidth_ * static_cast<int>(sizeof(std::uint32_t)));
     // The notice goes into our widened copy, so it is scaled as the picture is.
-    if (overlay_ && overlay_->Width() <= frameWidth_ && overlay_->Height() <= frameHeight_) {
-        const int x = (frameWidth_ - overlay_->Width()) / 2;
-        const int y = std::max(0, frameHeight_ - overlay_->Height() - kOverlayMargin);
-        for (int row = 0; row < overlay_->Height(); ++row)
-            ExpandRow(overlay_->Row(row),
-                      wide_.data() + static_cast<std::size_t>(y + row) * frameWidth_ + x,
-                      static_cast<std::size_t>(overlay_->Width()));
+    if (overlay_) {
+        const Surface& picture = overlay_->Picture;
+        const Rect on = Meet({overlay_->X, overlay_->Y, overlay_->X + picture.Width(),
+                              overlay_->Y + picture.Height()},
+                             {0, 0, frameWidth_, frameHeight_});
+        for (int y = on.Top; y < on.Bottom; ++y)
+            ExpandRow(picture.Row(y - overlay_->Y) + (on.Left - overlay_->X),
+                      wide_.data() + static_cast<std::size_t>(y) * frameWidth_ + on.Left,
+                      static_cast<std::size_t>(std::max(0, on.Width())));
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -161,7 +161,26 @@ void Win32Display::Draw(HDC dc) {
                   frameHeight_, wide_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-void Win32Display::SetOverlay(std::optional<Surface> overlay) {
+void Win32Display::ChangeWindow(const DisplayOptions& display) {
+    options_.Filter = display.Filter;
+    const bool scaled = display.Scale != options_.Scale;
+    options_.Scale = display.Scale;
+    if (!window_) {
+        options_.Windowed = display.Windowed;
+        return;
+    }
+    if (fullScreen_ == display.Windowed) ToggleFullScreen();
+    if (scaled && !fullScreen_) {
+        // The window's frame around a client area of the new size.
+        RECT r{0, 0, kSurfaceWidth * display.Scale, kSurfaceHeight * display.Scale};
+        AdjustWindowRectEx(&r, kWindowedStyle, FALSE, 0);
+        SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    }
+    Redraw();
+}
+
+void Win32Display::SetOverlay(std::optional<Overlay> overlay) {
     overlay_ = std::move(overlay);
     Redraw();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/display.h"
 #include "platform/display_options.h"
 
@@ -39,9 +40,11 @@ class Win32Display : public DisplayBackend {
     bool FullScreen() const { return window_ ? fullScreen_ : !options_.Windowed; }
     // Draws the last frame again (the window was uncovered or resized).
     void Redraw();
-    // A picture drawn over the game's, centred near its foot, at the game picture's scale;
-    // none takes it away. The game's surface is never drawn into.
-    void SetOverlay(std::optional<Surface> overlay);
+    // A picture drawn over the game's at its place, at the game picture's scale (a notice,
+    // the options menu); none takes it away. The game's surface is never drawn into.
+    void SetOverlay(std::optional<Overlay> overlay);
+    // Full screen or a window, the window's scale and filter, as the options menu sets them.
+    void ChangeWindow(const DisplayOptions& display);
     // Whether the pointer is shown over the window.
     bool CursorShown() const { return cursor_; }
     HWND Window() const { return window_; }
@@ -61,7 +64,7 @@ class Win32Display : public DisplayBackend {
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     std::optional<Surface> last_;      // the frame presented last
-    std::optional<Surface> overlay_;   // the notice
+    std::optional<Overlay> overlay_;   // the notice or the options menu
     std::vector<std::uint32_t> wide_;  // the frame widened, the notice drawn in
 };
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/application.h"
+
 namespace brizolan {
 
 namespace {
@@ -25,9 +27,11 @@ struct PadKey {
     std::uint16_t Key;
 };
 constexpr PadKey kPadKeys[] = {
-    {XINPUT_GAMEPAD_A, vk::Return},   {XINPUT_GAMEPAD_START, vk::Return},
-    {XINPUT_GAMEPAD_B, vk::Escape},   {XINPUT_GAMEPAD_BACK, vk::Escape},
-    {XINPUT_GAMEPAD_DPAD_UP, vk::Up}, {XINPUT_GAMEPAD_DPAD_DOWN, vk::Down},
+    {XINPUT_GAMEPAD_A, vk::Return},       {XINPUT_GAMEPAD_START, vk::Return},
+    {XINPUT_GAMEPAD_B, vk::Escape},       {XINPUT_GAMEPAD_BACK, vk::Escape},
+    {XINPUT_GAMEPAD_DPAD_UP, vk::Up},     {XINPUT_GAMEPAD_DPAD_DOWN, vk::Down},
+    {XINPUT_GAMEPAD_DPAD_LEFT, vk::Left}, {XINPUT_GAMEPAD_DPAD_RIGHT, vk::Right},
+    {XINPUT_GAMEPAD_Y, kPadOptionsKey},  // the options menu
 };
 
 // XInput's stick counts up as positive; the game's joystick, down.

@@ -1,8 +1,11 @@
 // Renders the screens of the game for the documentation: the real data files, the headless
 // backend, the state staged by hand where a screen would take a long flight to reach.
-//   make_screenshots DATA_DIR OUT_DIR
+//   make_screenshots DATA_DIR OUT_DIR [--language en]
+// In English (docs/screenshots/en/) the screens with text alone: the menus, a story
+// picture, a crash message, the landing and the endings.
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "game/formek.h"
 #include "platform/codec.h"
@@ -14,6 +17,8 @@ using namespace brizolan;
 
 namespace {
 
+Language TheLanguage = Language::Czech;
+
 struct Scene {
     HeadlessDisplay Display;
     HeadlessAudio Audio;
@@ -22,6 +27,7 @@ struct Scene {
 
     explicit Scene(std::uint32_t seed) {
         Formek.Seed = seed;
+        Formek.Game.TextLanguage = TheLanguage;
         Formek.FormCreate();
         Formek.DXDraw.Initialize();
     }
@@ -72,10 +78,13 @@ void StageObstacles(Scene& s, bool ducks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_screenshots DATA_DIR OUT_DIR\n";
+    const bool english =
+        argc == 5 && std::string(argv[3]) == "--language" && std::string(argv[4]) == "en";
+    if (argc != 3 && !english) {
+        std::cerr << "usage: make_screenshots DATA_DIR OUT_DIR [--language en]\n";
         return 2;
     }
+    if (english) TheLanguage = Language::English;
     const std::filesystem::path out = std::filesystem::absolute(argv[2]);
     std::filesystem::create_directories(out);
     std::filesystem::current_path(argv[1]);
@@ -109,7 +118,7 @@ int main(int argc, char** argv) {
             s.Tick(1);
             s.Save(out / ("story-" + std::to_string(part) + ".png"));
         }
-        {
+        if (!english) {
             Scene s(5);
             s.Key(vk::Return);
             s.Key(vk::Return);
@@ -124,7 +133,7 @@ int main(int argc, char** argv) {
             s.Tick(210);
             s.Save(out / "quit-question.png");
         }
-        {
+        if (!english) {
             Scene s(6);
             s.IntoMission();
             s.S().Level = 3;
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
             s.Tick(1);
             s.Save(out / "level-3-damaged.png");
         }
-        {
+        if (!english) {
             Scene s(7);
             s.IntoMission();
             s.S().Level = 5;
@@ -172,7 +181,7 @@ int main(int argc, char** argv) {
             s.Tick(1);
             s.Save(out / "ending-2.png");
         }
-        {
+        if (!english) {
             Scene s(10);
             s.Key(vk::Return);
             s.Key(vk::Down);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_application.h"
 #include "platform/sdl/sdl_handles.h"
@@ -97,15 +98,12 @@ TEST_F(SdlDevices, GameControllerButtonsAreMenuKeysAndItsStickAndDpadSteer) {
     ASSERT_TRUE(SDL_IsGameController(0));
 
     const std::pair<SDL_GameControllerButton, std::optional<std::uint16_t>> buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, vk::Return},
-        {SDL_CONTROLLER_BUTTON_START, vk::Return},
-        {SDL_CONTROLLER_BUTTON_B, vk::Escape},
-        {SDL_CONTROLLER_BUTTON_BACK, vk::Escape},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, vk::Up},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, vk::Down},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, std::nullopt},  // steers only
-        {SDL_CONTROLLER_BUTTON_X, std::nullopt},
-        {SDL_CONTROLLER_BUTTON_Y, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_A, vk::Return},         {SDL_CONTROLLER_BUTTON_START, vk::Return},
+        {SDL_CONTROLLER_BUTTON_B, vk::Escape},         {SDL_CONTROLLER_BUTTON_BACK, vk::Escape},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, vk::Up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, vk::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, vk::Left},  // steers, and changes an options line
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, vk::Right}, {SDL_CONTROLLER_BUTTON_X, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_Y, kPadOptionsKey},
     };
     for (auto [button, key] : buttons) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/x_errors.h"
 #include "sdl/failed_x_request.h"
 #include "support/fixture_data.h"
@@ -500,6 +502,46 @@ TEST(SdlX11, AFailedXRequestIsReportedAndTheProgramGoesOn) {
         },
         ::testing::ExitedWithCode(0),
         "an X request failed, the game goes on: BadWindow.*\\n.*and went on");
+}
+
+// The wait between two ticks sleeps on the X connection: it lasts until its time when
+// nothing comes, and whatever the X server sends the window ends it at once, long before.
+TEST(SdlX11, TheWaitForATickEndsAtItsTimeOrWhenTheXServerSendsSomething) {
+    testing::VirtualScreen screen(testing::TempDir("x-wait"));
+    if (screen.Display().empty()) GTEST_SKIP() << "no virtual X server here";
+    const std::string display = screen.Display();
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "none", 1);
+            DisplayOptions options;
+            options.Windowed = true;
+            options.Path = PresentPath::Software;
+            SdlApplication app(options, "x-wait");
+            app.Display().Open(kSurfaceWidth, kSurfaceHeight);
+            auto& window = static_cast<SdlDisplay&>(app.Display());
+            AppEvent event;
+            while (app.PollEvent(event)) {
+            }
+            const std::uint64_t due = app.NowUs() + 50000;
+            while (app.NowUs() < due) {
+                app.WaitUntil(due);
+                while (app.PollEvent(event)) {
+                }
+            }
+            std::thread send([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!SendToWindow(display, window.Window())) std::_Exit(3);
+            });
+            const std::uint64_t start = app.NowUs();
+            app.WaitUntil(start + 600'000'000);  // ten minutes
+            send.join();
+            std::cerr << "woken after " << (app.NowUs() - start < 60'000'000 ? "less" : "more")
+                      << " than a minute" << std::endl;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "woken after less than a minute");
 }
 
 }  // namespace

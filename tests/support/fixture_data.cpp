@@ -96,6 +96,13 @@ std::vector<PictureRecord> GamePictures() {
     p.push_back(Record("mrak", Blob(200, 140, 0xFFFFFF)));
     p.push_back(Record("Font1", Strip(20, 30, 9, 9), 20, 30));
     p.push_back(Record("vrtule_menu", Blob(32, 32, 0xFFEB3B)));
+    // The English pictures with text, after all the others as in the built file.
+    for (const char* name :
+         {"pozadi_Hra2_en", "autori_en", "pribeh_cast_1_en", "pribeh_cast_2_en", "pribeh_cast_3_en",
+          "pribeh_cast_4_en", "pribeh_cast_5_en", "zaver_1_en", "zaver_2_en"})
+        p.push_back(Record(
+            name, Solid(800, 600, 0x202020u + static_cast<std::uint32_t>(p.size()) * 0x050505), 0,
+            0, false));
     return p;
 }
 

@@ -29,6 +29,8 @@ if ! bash scripts/web_build.sh -DBRIZOLAN_WERROR=ON; then
   exit 1
 fi
 
+bash tests/web/layers.sh build-web
+
 # puppeteer-core alone: it drives the system's Chromium and downloads no browser.
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/web_test.mjs build-web/site build/brizolan build/data build-web/test

@@ -51,7 +51,10 @@ export async function launchBrowser() {
       headless: 'new',
       userDataDir: join(own, 'profile'),
       env: {...process.env, XDG_RUNTIME_DIR: join(own, 'runtime')},
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling'],
+      // A Czech browser, as the native runs it is held against have no English locale: the
+      // page and the game follow the browser's language.
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-timer-throttling',
+             '--lang=cs-CZ', '--accept-lang=cs-CZ'],
     });
     browser.process().once('exit', remove);
     return browser;

@@ -361,7 +361,8 @@ describe('the game on a phone', () => {
         const r = e.getBoundingClientRect();
         return {action: e.dataset.action, label: e.getAttribute('aria-label'), x: r.x, y: r.y, width: r.width, height: r.height};
       }));
-      assert.deepEqual(controls.map((c) => c.action).sort(), ['back', 'choose', 'down', 'left', 'pause', 'right', 'up']);
+      assert.deepEqual(controls.map((c) => c.action).sort(),
+                       ['back', 'choose', 'down', 'left', 'options', 'pause', 'right', 'up']);
       for (const c of controls) {
         assert.ok(c.label, `${name}: ${c.action} is labelled`);
         assert.ok(c.width >= 48 && c.height >= 48, `${name}: ${c.action} is ${c.width} x ${c.height}`);
@@ -407,6 +408,51 @@ describe('the game on a phone', () => {
       assert.deepEqual(page.errors, []);
       await page.close();
     }
+  });
+
+  test('the options menu by touch alone: the volume lowered and a key bound, kept for the next start', async () => {
+    const page = await Open('settings=none', null, Landscape);
+    await page.evaluate(() => localStorage.setItem('brizolan.settings', '# mine\nvolume = 70 ; quiet\n'));
+    await Go(page, 'seed=1');
+    await page.waitForFunction(() => window.brizolan.ticks() > 20);
+    // The menu's lines as the overlay's text says them, the chosen one marked "> ".
+    const Menu = () => page.evaluate(() => document.getElementById('notice').textContent.split('\n'));
+    const Chosen = async () => (await Menu()).find((l) => l.startsWith('> ')) ?? '';
+    // A slide of the thumb onto the pad's left or right arrow and off again: one press.
+    const Slide = async (action) => {
+      const b = await Box(page, `#touch [data-action=${action}]`);
+      await Touches(page, 'touchStart', [[b.cx, b.cy, 1]]);
+      await Touches(page, 'touchEnd', []);
+      await Sleep(60);
+    };
+    await Tap(page, 'options');
+    await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Nastavení'));
+    const ticks = await Ticks(page);
+    await page.screenshot({path: join(workDir, 'phone-options.png')});
+    assert.match(await Chosen(), /^> Hlasitost: 70/, 'the cursor on the volume');
+    await Slide('left');
+    assert.match(await Chosen(), /^> Hlasitost: 60/);
+    // Down to the keys, into their page, and the first action given the next free key.
+    while (!(await Chosen()).startsWith('> Klávesy')) await Slide('down');
+    await Tap(page, 'choose');
+    await page.waitForFunction(() => document.getElementById('notice').textContent.startsWith('Klávesy'));
+    const before = await Chosen();
+    await Slide('right');
+    const after = await Chosen();
+    assert.notEqual(after, before, 'the action has another key');
+    await Tap(page, 'back');
+    await Tap(page, 'options');
+    await page.waitForFunction(() => !document.getElementById('notice').textContent.startsWith('Nastavení'));
+    assert.ok(Math.abs((await Gain(page)) - 0.36) < 1e-6, 'the volume in effect at once');
+    assert.ok((await Ticks(page)) - ticks < 10, 'the game stood still while the menu was open');
+    const stored = await Stored(page);
+    assert.match(stored, /^# mine\nvolume = 60 ; quiet\n/, 'the volume in its own line, comments kept');
+    assert.match(stored, /\nkey_[a-z_]+ = /, 'the key binding');
+    await page.reload();
+    await page.waitForFunction(() => window.brizolan && window.brizolan.ticks() > 5);
+    assert.ok(Math.abs((await Gain(page)) - 0.36) < 1e-6, 'the next start uses them');
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('the picture is scaled by whole device pixels where it can be, as the settings say', async () => {

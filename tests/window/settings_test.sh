@@ -44,13 +44,13 @@ end_program second
 expect_setting "volume = 70" "after the second run"
 expect_setting "fullscreen = yes" "after the second run"
 
-# Waits until the crash screen's notice is up: its dark box stands over the foot of the
-# 800 x 600 picture, 72 pixels up, 30 high. Fails after 60 seconds.
+# Waits until the crash screen's notice is up: its dark panel stands at the top of the
+# 800 x 600 picture, in its middle, 6 pixels down. Fails after 60 seconds.
 wait_for_crash_notice() {
     local _
     for _ in $(seq 120); do
         import -window "$window" "$work/crash-notice.png"
-        [[ "$(convert "$work/crash-notice.png" -crop 1x1+400+501 -format '%[hex:u]' info:)" =~ ^2.2.2.$ ]] &&
+        [[ "$(convert "$work/crash-notice.png" -crop 1x1+400+10 -format '%[hex:u]' info:)" =~ ^182[0-9A-F]10 ]] &&
             return 0
         sleep 0.5
     done

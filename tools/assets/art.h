@@ -48,8 +48,9 @@ void DrawPropeller(cairo_t* cr, double angle);  // 22x8 box, hub at (11, 4)
 void DrawExplosion(cairo_t* cr, int frame);     // 128x128 box, frames 0..9
 void DrawMenuPropeller(cairo_t* cr);            // 32x32 box
 
-// Smoke (32x32, frames 0..39, a seamless cycle) and the cloud (200x140) are solid-edged
-// density fields rather than drawings.
+// Smoke (32x32, frames 0..39, a seamless cycle; solid with an outline) and the cloud
+// (200x140; solid, its edge feathered on the pixels the game draws it with) are density
+// fields rather than drawings.
 StoredPicture SmokePattern(int frame);
 StoredPicture CloudPicture();
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/language.h"
 #include "tools/assets/art.h"
 #include "tools/assets/paint.h"
 
@@ -14,6 +16,16 @@ namespace brizolan::art {
 namespace {
 
 constexpr int kW = 800, kH = 600;
+
+// A text of the pictures in the language, from its catalogue (po/). The build stops at a
+// text the catalogue does not translate: a Czech line in the English pictures would go unseen.
+std::string Text(Language language, std::string_view czech, std::string_view context = {}) {
+    const std::string_view text = Translate(language, czech, context);
+    if (language != Language::Czech && text.data() == czech.data())
+        throw std::runtime_error("po/" + std::string(LanguageCode(language)) +
+                                 ".po does not translate \"" + std::string(czech) + "\"");
+    return std::string(text);
+}
 
 // ---- ground --------------------------------------------------------------------------
 
@@ -179,7 +191,8 @@ void SoftCloud(cairo_t* cr, double x, double y, double w, double h, std::uint32_
 
 // A hangar from above: a curved roof of corrugated sheet, lit from the left, doors at the end
 // facing `doors` (1: down, -1: up).
-void Hangar(cairo_t* cr, double x, double y, double w, double h, bool snowy, const char* label) {
+void Hangar(cairo_t* cr, double x, double y, double w, double h, bool snowy,
+            const std::string& label = {}) {
     DrawShadowed(
         cr,
         [&](cairo_t* c) {
@@ -219,7 +232,7 @@ void Hangar(cairo_t* cr, double x, double y, double w, double h, bool snowy, con
             }
         },
         6, 7, 3, 0.5);
-    if (label) {
+    if (!label.empty()) {
         TextStyle style;
         style.Font = "DejaVu Sans Bold 17px";
         style.Fill = style.Fill2 = snowy ? 0xC8372D : 0xF1E6C8;
@@ -736,7 +749,7 @@ PictureItem StartAirfield() {
         cairo_stroke(cr);
     }
     Hangar(cr, 60, 320, 110, 150, false, "BRIZOLAN");
-    Hangar(cr, 190, 330, 90, 120, false, nullptr);
+    Hangar(cr, 190, 330, 90, 120, false);
     Tower(cr, 250, 470);
     FuelTank(cr, 90, 510, 16, false);
     FuelTank(cr, 130, 515, 12, false);
@@ -754,12 +767,12 @@ PictureItem StartAirfield() {
     return {"pozadi_Hra1", Opaque(canvas)};
 }
 
-void BaseBuildings(cairo_t* cr) {
+void BaseBuildings(cairo_t* cr, Language l) {
     Tracks(cr, 150, 250, 170, 320, 300, 330, 400, 300);
     Tracks(cr, 680, 220, 640, 300, 580, 330, 540, 300);
-    Hangar(cr, 90, 70, 120, 170, true, "SEVERNÍ ZÁKLADNA");
-    Hangar(cr, 230, 90, 100, 140, true, nullptr);
-    Hangar(cr, 620, 60, 110, 150, true, nullptr);
+    Hangar(cr, 90, 70, 120, 170, true, Text(l, "SEVERNÍ ZÁKLADNA"));
+    Hangar(cr, 230, 90, 100, 140, true);
+    Hangar(cr, 620, 60, 110, 150, true);
     FuelTank(cr, 680, 270, 18, true);
     FuelTank(cr, 720, 300, 14, true);
     Tower(cr, 250, 260);
@@ -793,7 +806,7 @@ void LandingPlace(cairo_t* cr, double x, double y) {
     cairo_fill(cr);
 }
 
-PictureItem NorthernBase() {
+PictureItem NorthernBase(Language l) {
     Canvas canvas(kW, kH);
     cairo_t* cr = canvas.cr();
     // The countryside of the flight comes up from the bottom and the snow lies over it.
@@ -804,18 +817,18 @@ PictureItem NorthernBase() {
     Runway(cr, 468, 80, 660, 130, true);
     LandingPlace(cr, 408, 103);
     CentreLine(cr, 468, 280, 560);
-    BaseBuildings(cr);
+    BaseBuildings(cr, l);
     Person(cr, 560, 150, 0xC8372D, 3);
     Person(cr, 585, 175, 0x3A6AA8, -3);
-    return {"pozadi_Hra2", Opaque(canvas)};
+    return {"pozadi_Hra2" + std::string(PictureSuffix(l)), Opaque(canvas)};
 }
 
 // ---- pages with text -------------------------------------------------------------------
 
 // A story page: an illustration in a frame over the top, the text on a panel below it and
 // how to go on at the bottom right.
-PictureItem StoryPage(const char* name, const char* title, const char* text, const char* go,
-                      const std::function<void(cairo_t*)>& illustrate) {
+PictureItem StoryPage(Language l, const std::string& name, const std::string& title,
+                      const std::string& text, const std::function<void(cairo_t*)>& illustrate) {
     Canvas canvas(kW, kH);
     cairo_t* cr = canvas.cr();
     PaintGround(cr, kW, kH);
@@ -837,21 +850,23 @@ PictureItem StoryPage(const char* name, const char* title, const char* text, con
     DrawText(cr, title, 44, 30, Heading(34));
     Panel(cr, 24, 352, 752, 228, 0.6);
     DrawText(cr, text, 46, 368, Body(27, 708));
+    const std::string go = Text(l, "Stiskni Enter");
     TextStyle enter = Heading(26);
     double tw, th;
     MeasureText(cr, go, enter, tw, th);
     DrawText(cr, go, 756 - tw, 574 - th, enter);
-    return {name, Opaque(canvas)};
+    return {name + std::string(PictureSuffix(l)), Opaque(canvas)};
 }
 
-std::vector<PictureItem> Story() {
+std::vector<PictureItem> Story(Language l) {
     std::vector<PictureItem> pages;
     pages.push_back(
-        StoryPage("pribeh_cast_1", "Část 1 – Let na sever",
-                  "Severní základna je v nebezpečí a pomoc k ní může doletět jen vzduchem. "
-                  "Jsi jediný pilot, který se tam dostane. Leť na sever a vyhýbej se stromům – "
-                  "každý náraz tě stojí zdraví.",
-                  "Stiskni Enter", [](cairo_t* cr) {
+        StoryPage(l, "pribeh_cast_1", Text(l, "Část 1 – Let na sever"),
+                  Text(l,
+                       "Severní základna je v nebezpečí a pomoc k ní může doletět jen vzduchem. "
+                       "Jsi jediný pilot, který se tam dostane. Leť na sever a vyhýbej se "
+                       "stromům – každý náraz tě stojí zdraví."),
+                  [](cairo_t* cr) {
                       PaintGround(cr, 752, 318);
                       SnowOver(cr, 75, 91);
                       Runway(cr, 376, 170, 400, 150, false);
@@ -863,10 +878,11 @@ std::vector<PictureItem> Story() {
                       for (const auto& t : trees) Tree(cr, t[0], t[1], t[2]);
                   }));
     pages.push_back(StoryPage(
-        "pribeh_cast_2", "Část 2 – Staré lesy",
-        "Lesy houstnou. Mezi listnatými stromy teď rostou i velké tmavé smrky, mnohem "
-        "širší než ostatní. Nenech se jimi zaskočit a drž se od nich dál.",
-        "Stiskni Enter", [](cairo_t* cr) {
+        l, "pribeh_cast_2", Text(l, "Část 2 – Staré lesy"),
+        Text(l,
+             "Lesy houstnou. Mezi listnatými stromy teď rostou i velké tmavé smrky, mnohem "
+             "širší než ostatní. Nenech se jimi zaskočit a drž se od nich dál."),
+        [](cairo_t* cr) {
             PaintGround(cr, 752, 318);
             const double conifers[][3] = {{20, 10, 1.4},  {180, 60, 1.2}, {420, 0, 1.3},
                                           {600, 90, 1.5}, {80, 180, 1.3}, {520, 200, 1.2},
@@ -877,10 +893,11 @@ std::vector<PictureItem> Story() {
             Plane(cr, 300, 150, 1.4, 10, 0.15);
         }));
     pages.push_back(StoryPage(
-        "pribeh_cast_3", "Část 3 – Kachny",
-        "Nad rybníky se zvedla hejna divokých kachen. Letí proti tobě a stáčejí se k tvému "
-        "letadlu. Uhni jim včas, jinak přijdeš o zdraví.",
-        "Stiskni Enter", [](cairo_t* cr) {
+        l, "pribeh_cast_3", Text(l, "Část 3 – Kachny"),
+        Text(l,
+             "Nad rybníky se zvedla hejna divokých kachen. Letí proti tobě a stáčejí se k tvému "
+             "letadlu. Uhni jim včas, jinak přijdeš o zdraví."),
+        [](cairo_t* cr) {
             PaintGround(cr, 752, 318);
             Pond(cr, 150, 90, 110, 60, 9);
             Pond(cr, 620, 60, 80, 45, 11);
@@ -895,10 +912,11 @@ std::vector<PictureItem> Story() {
             Plane(cr, 420, 170, 1.3, 10, -0.1);
         }));
     pages.push_back(StoryPage(
-        "pribeh_cast_4", "Část 4 – Čím dál hůř",
-        "Cesta je čím dál těžší. Stromů i kachen přibývá a volného místa mezi nimi ubývá. "
-        "Soustřeď se a šetři každý kousek zdraví.",
-        "Stiskni Enter", [](cairo_t* cr) {
+        l, "pribeh_cast_4", Text(l, "Část 4 – Čím dál hůř"),
+        Text(l,
+             "Cesta je čím dál těžší. Stromů i kachen přibývá a volného místa mezi nimi ubývá. "
+             "Soustřeď se a šetři každý kousek zdraví."),
+        [](cairo_t* cr) {
             PaintGround(cr, 752, 318);
             const double trees[][3] = {{10, 20, 1.1}, {120, 120, 1},  {260, 30, 1.2},
                                        {470, 140, 1}, {560, 10, 1.1}, {680, 110, 1.2},
@@ -935,29 +953,30 @@ std::vector<PictureItem> Story() {
             cairo_restore(cr);
             cairo_surface_destroy(smoke);
         }));
-    pages.push_back(StoryPage(
-        "pribeh_cast_5", "Část 5 – Mraky a přistání",
-        "Nad krajinou se táhnou mraky a zakrývají výhled. Za nimi už čeká Severní základna. "
-        "Proleť až k ní a přistaň na její dráze.",
-        "Stiskni Enter", [](cairo_t* cr) {
-            PaintGround(cr, 752, 318);
-            SnowOver(cr, 140, 95);
-            Runway(cr, 400, -40, 110, 90, true);
-            Hangar(cr, 120, 0, 90, 80, true, nullptr);
-            Hangar(cr, 560, -10, 90, 90, true, nullptr);
-            // The flag by the right-hand hangar, clear of the page's title.
-            Flag(cr, 672, 96);
-            Tree(cr, 40, 200, 1);
-            Tree(cr, 640, 220, 1.1);
-            Plane(cr, 300, 160, 1.3, 12);
-            SoftCloud(cr, 20, 110, 300, 150, 31);
-            SoftCloud(cr, 450, 140, 300, 150, 32);
-            SoftCloud(cr, 250, -20, 260, 110, 33);
-        }));
+    pages.push_back(
+        StoryPage(l, "pribeh_cast_5", Text(l, "Část 5 – Mraky a přistání"),
+                  Text(l,
+                       "Nad krajinou se táhnou mraky a zakrývají výhled. Za nimi už čeká Severní "
+                       "základna. Proleť až k ní a přistaň na její dráze."),
+                  [](cairo_t* cr) {
+                      PaintGround(cr, 752, 318);
+                      SnowOver(cr, 140, 95);
+                      Runway(cr, 400, -40, 110, 90, true);
+                      Hangar(cr, 120, 0, 90, 80, true);
+                      Hangar(cr, 560, -10, 90, 90, true);
+                      // The flag by the right-hand hangar, clear of the page's title.
+                      Flag(cr, 672, 96);
+                      Tree(cr, 40, 200, 1);
+                      Tree(cr, 640, 220, 1.1);
+                      Plane(cr, 300, 160, 1.3, 12);
+                      SoftCloud(cr, 20, 110, 300, 150, 31);
+                      SoftCloud(cr, 450, 140, 300, 150, 32);
+                      SoftCloud(cr, 250, -20, 260, 110, 33);
+                  }));
     return pages;
 }
 
-PictureItem Authors() {
+PictureItem Authors(Language l) {
     Canvas canvas(kW, kH);
     cairo_t* cr = canvas.cr();
     PaintGround(cr, kW, kH);
@@ -965,14 +984,16 @@ PictureItem Authors() {
     Conifer(cr, 20, 470, 1.1);
     Darken(cr, 0.35);
     Panel(cr, 30, 26, 740, 548, 0.62);
-    Centred(cr, "Autoři", 400, 40, Heading(52));
-    Centred(cr, "Brizolan – hra o letu na Severní základnu", 400, 112, Body(24, -1));
-    const char* lines[][2] = {
-        {"Hra", "kód hry v C++20: let nad krajinou, mise o pěti úrovních a nekonečná hra"},
-        {"Platforma", "vrstva nad knihovnou SDL2: okno, zvuk, klávesnice a herní ovladače"},
-        {"Obrázky", "nakresleny vlastním kódem pomocí knihovny Cairo"},
-        {"Písmo", "texty vysázeny knihovnou Pango, písma DejaVu"},
-        {"Zvuky", "syntetizovány vlastním kódem"},
+    Centred(cr, Text(l, "Autoři"), 400, 40, Heading(52));
+    Centred(cr, Text(l, "Brizolan – hra o letu na Severní základnu"), 400, 112, Body(24, -1));
+    const std::string lines[][2] = {
+        {Text(l, "Hra"),
+         Text(l, "kód hry v C++20: let nad krajinou, mise o pěti úrovních a nekonečná hra")},
+        {Text(l, "Platforma"),
+         Text(l, "vrstva nad knihovnou SDL2: okno, zvuk, klávesnice a herní ovladače")},
+        {Text(l, "Obrázky"), Text(l, "nakresleny vlastním kódem pomocí knihovny Cairo")},
+        {Text(l, "Písmo"), Text(l, "texty vysázeny knihovnou Pango, písma DejaVu")},
+        {Text(l, "Zvuky"), Text(l, "syntetizovány vlastním kódem")},
     };
     double y = 168;
     for (const auto& line : lines) {
@@ -981,34 +1002,36 @@ PictureItem Authors() {
         y += 4 + DrawText(cr, line[1], 230, y + 2, Body(22, 510));
         y += 18;
     }
-    Centred(cr, "Stiskni Escape pro návrat", 400, 526, Heading(26));
-    return {"autori", Opaque(canvas)};
+    Centred(cr, Text(l, "Stiskni Escape pro návrat"), 400, 526, Heading(26));
+    return {"autori" + std::string(PictureSuffix(l)), Opaque(canvas)};
 }
 
-PictureItem LandedEnding() {
+PictureItem LandedEnding(Language l) {
     Canvas canvas(kW, kH);
     cairo_t* cr = canvas.cr();
     PaintSnow(cr, 0, 0, kW, kH);
     Runway(cr, 468, -20, 640, 130, true);
-    BaseBuildings(cr);
+    BaseBuildings(cr, l);
     Plane(cr, 408, 150, 1.0, 2, 0, 0.2);
     const double people[][3] = {{560, 170, 0xC8372D}, {590, 200, 0x3A6AA8}, {545, 230, 0x2E7D4F},
                                 {600, 250, 0xE8B030}, {380, 190, 0x3A6AA8}, {360, 230, 0xC8372D}};
     for (const auto& p : people) Person(cr, p[0], p[1], static_cast<std::uint32_t>(p[2]), 3);
     Panel(cr, 40, 380, 720, 200, 0.62);
-    DrawText(cr, "Přistání", 64, 392, Heading(40));
+    DrawText(cr, Text(l, "Přistání"), 64, 392, Heading(40));
     DrawText(cr,
-             "Kola se dotkla zasněžené dráhy. Dovezl jsi pomoc včas a Severní základna "
-             "je zachráněna!",
+             Text(l,
+                  "Kola se dotkla zasněžené dráhy. Dovezl jsi pomoc včas a Severní základna "
+                  "je zachráněna!"),
              64, 448, Body(25, 680));
+    const std::string go = Text(l, "Stiskni Enter");
     TextStyle enter = Heading(26);
     double tw, th;
-    MeasureText(cr, "Stiskni Enter", enter, tw, th);
-    DrawText(cr, "Stiskni Enter", 740 - tw, 572 - th, enter);
-    return {"zaver_1", Opaque(canvas)};
+    MeasureText(cr, go, enter, tw, th);
+    DrawText(cr, go, 740 - tw, 572 - th, enter);
+    return {"zaver_1" + std::string(PictureSuffix(l)), Opaque(canvas)};
 }
 
-PictureItem TheEnd() {
+PictureItem TheEnd(Language l) {
     Canvas canvas(kW, kH);
     cairo_t* cr = canvas.cr();
     PaintGround(cr, kW, kH);
@@ -1019,14 +1042,15 @@ PictureItem TheEnd() {
     Conifer(cr, 500, 470, 1.1);
     Plane(cr, 590, 372, 1.3, 14, 0.35);
     Darken(cr, 0.25);
-    Centred(cr, "Konec", 400, 170, Heading(130));
-    Centred(cr, "Děkujeme, že jsi letěl s námi!", 400, 340, Body(30, -1));
+    Centred(cr, Text(l, "Konec", "ending"), 400, 170, Heading(130));
+    Centred(cr, Text(l, "Děkujeme, že jsi letěl s námi!"), 400, 340, Body(30, -1));
     Centred(cr, "Brizolan", 400, 396, Heading(36));
+    const std::string go = Text(l, "Stiskni Enter pro ukončení hry");
     TextStyle enter = Heading(26);
     double tw, th;
-    MeasureText(cr, "Stiskni Enter pro ukončení hry", enter, tw, th);
-    DrawText(cr, "Stiskni Enter pro ukončení hry", 770 - tw, 580 - th, enter);
-    return {"zaver_2", Opaque(canvas)};
+    MeasureText(cr, go, enter, tw, th);
+    DrawText(cr, go, 770 - tw, 580 - th, enter);
+    return {"zaver_2" + std::string(PictureSuffix(l)), Opaque(canvas)};
 }
 
 }  // namespace
@@ -1035,11 +1059,15 @@ std::vector<PictureItem> ScreenPictures() {
     std::vector<PictureItem> items;
     items.push_back(MenuBackdrop());
     items.push_back(StartAirfield());
-    items.push_back(NorthernBase());
-    items.push_back(Authors());
-    for (PictureItem& page : Story()) items.push_back(std::move(page));
-    items.push_back(LandedEnding());
-    items.push_back(TheEnd());
+    for (Language l : {Language::Czech, Language::English}) {
+        // The Czech pictures keep their names and their place in the data file; each other
+        // language's follow under their names with its suffix (game/language.h).
+        items.push_back(NorthernBase(l));
+        items.push_back(Authors(l));
+        for (PictureItem& page : Story(l)) items.push_back(std::move(page));
+        items.push_back(LandedEnding(l));
+        items.push_back(TheEnd(l));
+    }
     return items;
 }
 

@@ -1030,22 +1030,14 @@ void DrawMenuPropeller(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-// Smoke and cloud are fields of density, drawn solid where they are at least half there and
-// ringed with a line of their own darker colour.
 namespace {
 
-struct Puff {
-    double X, Y, R, Density;
-    std::uint32_t Light, Dark;
-};
-
-// Under a 1-bit key a soft edge can only be dithered, and a dither reads as dots (and, cut
-// down to half by the game's stretching, as a faint smudge). So the puffs are solid where
-// they are at least half there, with a line of `outline` round them: a pixel just outside
-// that touches a solid one, where the density has not quite run out.
+// The smoke is a field of density. Under a 1-bit key a soft edge can only be dithered, and a
+// dither reads as dots; so the puffs are solid where they are at least half there, with a
+// line of `outline` round them: a pixel just outside that touches a solid one, where the
+// density has not quite run out.
 StoredPicture SolidPuffs(int width, int height, const std::vector<double>& density,
-                         const std::vector<std::uint32_t>& shades, std::uint32_t outline,
-                         int outlineWidth = 1) {
+                         const std::vector<std::uint32_t>& shades, std::uint32_t outline) {
     StoredPicture picture{
         width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, kKey)};
     auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
@@ -1060,103 +1052,56 @@ StoredPicture SolidPuffs(int width, int height, const std::vector<double>& densi
                 continue;
             }
             if (density[at(x, y)] < 0.08) continue;
-            bool touches = false;
-            for (int dy = -outlineWidth; dy <= outlineWidth && !touches; ++dy)
-                for (int dx = -outlineWidth; dx <= outlineWidth && !touches; ++dx)
-                    touches = std::abs(dx) + std::abs(dy) <= outlineWidth && solid(x + dx, y + dy);
-            if (touches) picture.Rgb[at(x, y)] = outline;
+            if (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1))
+                picture.Rgb[at(x, y)] = outline;
         }
     return picture;
 }
 
-StoredPicture CloudPuffs(int width, int height, const std::vector<Puff>& puffs,
-                         std::uint32_t seed) {
-    std::vector<double> density(static_cast<std::size_t>(width) * height, 0);
-    std::vector<std::uint32_t> shades(density.size(), kKey);
-    std::vector<int> owners(density.size(), -1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double best = 0;
-            std::uint32_t colour = kKey;
-            int owner = -1;
-            for (const Puff& p : puffs) {
-                double dx = (x + 0.5 - p.X) / p.R, dy = (y + 0.5 - p.Y) / p.R;
-                double d = std::sqrt(dx * dx + dy * dy);
-                double wobble =
-                    0.06 * (Noise((x + p.X * 3) / 3.0, (y + p.Y * 3) / 3.0, 64, seed) - 0.5);
-                double v = std::clamp((1.0 - d + wobble) * 3.5, 0.0, 1.0) * p.Density;
-                if (v > best) {
-                    best = v;
-                    owner = static_cast<int>(&p - puffs.data());
-                    // Lit up-left, shaded down-right.
-                    double shade = std::clamp(0.45 + 0.45 * (dx + dy) + 0.2 * d, 0.0, 1.0);
-                    colour = Mix(p.Light, p.Dark, shade);
-                }
-            }
-            density[static_cast<std::size_t>(y) * width + x] = best;
-            shades[static_cast<std::size_t>(y) * width + x] = colour;
-            owners[static_cast<std::size_t>(y) * width + x] = owner;
-        }
-    // Two pixels wide, so that the line is still there when the game draws the cloud at
-    // half its size, picking every other pixel.
-    constexpr std::uint32_t kOutline = 0x3E4C66;
-    StoredPicture picture = SolidPuffs(width, height, density, shades, kOutline, 2);
-    // Where one billow ends over another, a softer line of the same, two pixels wide: the
-    // heap reads as round billows rather than one flat shape once the game blends it.
-    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
-    std::vector<std::uint32_t> lined = picture.Rgb;
-    for (int y = 0; y + 2 < height; ++y)
-        for (int x = 0; x + 2 < width; ++x) {
-            if (picture.Rgb[at(x, y)] == kKey || picture.Rgb[at(x, y)] == kOutline) continue;
-            for (int k = 1; k <= 2; ++k) {
-                const std::size_t n = at(x + k, y + k);
-                if (picture.Rgb[n] != kKey && owners[n] != owners[at(x, y)] &&
-                    density[at(x, y)] < 0.9) {
-                    lined[at(x, y)] = Mix(shades[at(x, y)], kOutline, 0.6);
-                    break;
-                }
-            }
-        }
-    picture.Rgb = std::move(lined);
-    return picture;
+// The smoke's greys, soot to the palest edge: a few steps rather than a smooth ramp, so the
+// puffs keep crisp edges between their shades at the game's size.
+std::uint32_t SmokeShade(double t) {
+    constexpr std::uint32_t kRamp[] = {0x161413, 0x292624, 0x3D3936, 0x534F4B,
+                                       0x6A6662, 0x85807B, 0xA29D97, 0xBDB8B1};
+    constexpr int kSteps = sizeof kRamp / sizeof kRamp[0];
+    return kRamp[std::clamp(static_cast<int>(t * kSteps), 0, kSteps - 1)];
 }
 
 }  // namespace
 
 StoredPicture SmokePattern(int frame) {
-    // The damaged engine puffs: the game draws the cell at (45, 30) of the plane, so the
-    // cowling ends at y = 12 and the engine's middle is x = 15. Each puff is born small,
-    // dense and sooty over the cowling, swelling as it is
-    // blown back along the fuselage and spread over the wing roots by the propeller's wash,
-    // paling, its billows drifting apart and thinning out until, nearly the cell's width, it
-    // is gone; pattern 39 runs on into 0.
+    // The damaged engine trails smoke: the game draws the cell at (45, 30) of the plane, so
+    // the cowling ends at y = 12 and the engine's middle is x = 15. Five puffs a fifth of the
+    // cycle apart string out into one trail from the cowling to the cell's far edge, so that
+    // a dark streak of smoke lies over the plane in every pattern. Each puff is born small,
+    // dense and sooty over the cowling and swells as the propeller's wash blows it back, paling
+    // and fraying until it leaves the cell; pattern 39 runs on into 0.
     constexpr int kSize = 32;
+    constexpr int kPuffs = 5;
     auto smooth = [](double a, double b, double v) {
         double t = std::clamp((v - a) / (b - a), 0.0, 1.0);
         return t * t * (3 - 2 * t);
     };
     struct Billow {
-        double X, Y, R, Rim, Fade, Age;
+        double X, Y, R, Fade, Age;
         double PuffX, PuffY, PuffR;
     };
     std::vector<Billow> billows;
-    // Four puffs a quarter of the cycle apart, strung out behind the engine, so that at any
-    // moment a trail of puffs runs from the cowling back along the fuselage, growing and
-    // paling as it goes.
-    for (int k = 0; k < 4; ++k) {
-        double age = std::fmod(frame / 40.0 + k / 4.0, 1.0);
-        Random random(510 + k);
-        double cx = 15.5 + 1.5 * std::sin(2 * M_PI * age + k * 2.1) + 1.5 * age;
-        double cy = 6 + 19 * age;
-        double r = 2.5 + 7 * std::pow(age, 0.7);
-        double fade = std::min(1.0, age / 0.05) * (1 - smooth(0.6, 1, age));
-        // A middle billow and a ring of smaller ones round it, wider than long.
-        billows.push_back({cx, cy, r * 0.75, 0.2 + 0.4 * age, fade, age, cx, cy, r});
-        for (int j = 0; j < 5; ++j) {
-            double a = 2 * M_PI * j / 5 + random.Range(-0.4, 0.4) + 0.8 * age;
+    for (int k = 0; k < kPuffs; ++k) {
+        double age = std::fmod(frame / 40.0 + static_cast<double>(k) / kPuffs, 1.0);
+        Random random(520 + k);
+        // The wash turns the trail a little from side to side as it goes back.
+        double cx = 15.5 + 2.5 * age * std::sin(2 * M_PI * age + k * 1.3);
+        double cy = 7 + 22 * age;
+        double r = 2.4 + 8.5 * std::pow(age, 0.9);
+        double fade = std::min(1.0, age / 0.04) * (1 - smooth(0.6, 1, age));
+        // A middle billow and a ring of smaller ones round it, drawn out along the trail.
+        billows.push_back({cx, cy, r * 0.8, fade, age, cx, cy, r});
+        for (int j = 0; j < 4; ++j) {
+            double a = 2 * M_PI * j / 4 + random.Range(-0.5, 0.5) + 1.1 * age;
             double d = r * (0.45 + 0.25 * age);
-            billows.push_back({cx + std::cos(a) * d * 1.3, cy + std::sin(a) * d * 0.9,
-                               r * random.Range(0.45, 0.6), 0.2 + 0.4 * age, fade, age, cx, cy, r});
+            billows.push_back({cx + std::cos(a) * d * 1.3, cy + std::sin(a) * d * 1.1,
+                               r * random.Range(0.5, 0.62), fade, age, cx, cy, r});
         }
     }
     // Oldest first, so that a younger puff can lie over an older one.
@@ -1164,6 +1109,7 @@ StoredPicture SmokePattern(int frame) {
                      [](const Billow& a, const Billow& b) { return a.Age > b.Age; });
     std::vector<double> density(static_cast<std::size_t>(kSize) * kSize, 0);
     std::vector<std::uint32_t> shades(density.size(), kKey);
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * kSize + x; };
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             double best = 0, owner = 2;
@@ -1171,40 +1117,119 @@ StoredPicture SmokePattern(int frame) {
             for (const Billow& b : billows) {
                 double dx = (x + 0.5 - b.X) / b.R, dy = (y + 0.5 - b.Y) / b.R;
                 double d = std::sqrt(dx * dx + dy * dy);
-                double churn = Noise((x - b.X) / 2.5, (y - b.Y) / 2.5 + b.Age * 2, 64, 503) - 0.5;
-                double here = std::clamp((1 - d + 0.3 * churn) / b.Rim, 0.0, 1.0) * b.Fade;
+                // Older smoke is torn more, so the trail frays toward its far end.
+                double churn = Noise((x - b.X) / 2.2, (y - b.Y) / 2.2 + b.Age * 2, 64, 523) - 0.5;
+                double here =
+                    std::clamp((1 - d + (0.2 + 0.9 * b.Age) * churn) / 0.3, 0.0, 1.0) * b.Fade;
                 // A younger puff lies over an older one where it is at least half there.
                 if (here > best || (here >= 0.5 && b.Age < owner)) {
                     best = std::max(best, here);
                     owner = b.Age;
-                    // Sooty when fresh, greyer when old; lit up-left, each billow a little.
+                    // Soot-dark when fresh, greyer as it ages; each billow lit up-left and
+                    // darkest down-right, the puff lighter toward its edge.
                     double px = (x + 0.5 - b.PuffX) / b.PuffR, py = (y + 0.5 - b.PuffY) / b.PuffR;
-                    double shade = std::clamp(0.45 + 0.3 * (px + py) + 0.25 * (dx + dy), 0.0, 1.0);
-                    colour =
-                        Mix(Mix(0x55514D, 0x9D9892, b.Age), Mix(0x141312, 0x4E4A46, b.Age), shade);
+                    double edge = std::clamp(std::sqrt(px * px + py * py), 0.0, 1.0);
+                    double lit = std::clamp(0.3 - 0.6 * (dx + dy) - 0.3 * d, 0.0, 1.0);
+                    double tone = std::clamp(0.6 * edge * edge + 0.5 * b.Age, 0.0, 1.0);
+                    colour = SmokeShade(tone * (0.62 + 0.38 * lit));
                 }
             }
             // A soft edge inside the cell, so that nothing is cut off straight.
-            auto inset = [](double v) { return std::clamp((v + 0.5) / 2.5, 0.0, 1.0); };
+            auto inset = [](double v) { return std::clamp((v + 0.5) / 2.0, 0.0, 1.0); };
             best *= inset(x) * inset(kSize - 1 - x) * inset(y) * inset(kSize - 1 - y);
-            density[static_cast<std::size_t>(y) * kSize + x] = best;
-            shades[static_cast<std::size_t>(y) * kSize + x] = colour;
+            density[at(x, y)] = best;
+            shades[at(x, y)] = colour;
         }
     return SolidPuffs(kSize, kSize, density, shades, 0x2A2725);
 }
 
 StoredPicture CloudPicture() {
+    // A heap of round billows seen from above, filling the box. The game draws it blended at
+    // 110 to 200 of 255 and at half its size, taking every other pixel, so what the player
+    // sees is the even pixels. The picture has no transparency of its own: every pixel that
+    // is not the key is mixed in at the game's alpha. So the cloud is solid and as bright as
+    // it can be where it is thick, white on the sunlit tops and grey-blue only on the
+    // undersides, with no outline; its edge is feathered by leaving out more and more of the
+    // game's pixels toward the outside, in clumps of at least two so that no dot stands alone.
+    constexpr int kWidth = 200, kHeight = 140;
+    struct Billow {
+        double X, Y, R;
+    };
     Random random(601);
-    std::vector<Puff> puffs;
-    // A long heap of round billows, biggest in the middle, filling the box.
-    for (int i = 0; i < 16; ++i) {
-        double t = i / 15.0;
-        double x = 28 + t * 144 + random.Range(-6, 6);
-        double y = 72 + random.Range(-18, 18) * std::sin(M_PI * t);
-        double r = 24 + 26 * std::sin(M_PI * t) + random.Range(-4, 4);
-        puffs.push_back({x, y, r, 1, 0xFFFFFF, 0x9AA9C0});
+    std::vector<Billow> billows;
+    // Big ones along the middle, smaller ones round them for a lumpy edge.
+    for (int i = 0; i < 6; ++i) {
+        double t = i / 5.0;
+        billows.push_back({44 + t * 112 + random.Range(-5, 5), 70 + random.Range(-8, 8),
+                           27 + 14 * std::sin(M_PI * t) + random.Range(-3, 3)});
     }
-    return CloudPuffs(200, 140, puffs, 602);
+    for (int i = 0; i < 16; ++i) {
+        double a = 2 * M_PI * i / 16 + random.Range(-0.15, 0.15);
+        double rx = 68 + random.Range(-8, 4), ry = 38 + random.Range(-6, 3);
+        billows.push_back({100 + std::cos(a) * rx, 70 + std::sin(a) * ry, random.Range(10, 17)});
+    }
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
+    constexpr double kFold = 3.5;  // how softly two billows meet, in pixels of height
+    // The heap's height over each pixel (the highest billow's dome) and how much cloud there
+    // is, its edge roughened by noise.
+    std::vector<double> height(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    std::vector<double> density(height.size(), 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double h = 0, v = -kWidth;
+            for (const Billow& b : billows) {
+                double dx = (x + 0.5 - b.X) / b.R, dy = (y + 0.5 - b.Y) / b.R;
+                double d2 = dx * dx + dy * dy;
+                h += std::exp(b.R * std::sqrt(std::max(0.0, 1 - d2)) / kFold);
+                v = std::max(v, b.R * (1 - std::sqrt(d2)));  // pixels inside its edge
+            }
+            double wisp = Fbm(x / 12.0, y / 12.0, 64, 3, 603) - 0.5;
+            height[at(x, y)] = kFold * std::log(h);
+            // Solid inside the billows' edge, thinning out over a dozen pixels beyond it.
+            density[at(x, y)] = std::clamp(0.5 + (v + 10 * wisp) / 26, 0.0, 1.0);
+        }
+    // Lit from the upper left and a little from above: the tops white, the faces turned away
+    // grey-blue, deepest in the folds between billows.
+    const double lx = -0.55, ly = -0.55, lz = 0.63;
+    StoredPicture picture{
+        kWidth, kHeight,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, kKey)};
+    auto shade = [&](int x, int y) {
+        auto h = [&](int px, int py) {
+            return height[at(std::clamp(px, 0, kWidth - 1), std::clamp(py, 0, kHeight - 1))];
+        };
+        double gx = (h(x + 1, y) - h(x - 1, y)) / 2, gy = (h(x, y + 1) - h(x, y - 1)) / 2;
+        double n = std::sqrt(gx * gx + gy * gy + 1);
+        double lambert = (-gx * lx - gy * ly + lz) / n;
+        double light = std::clamp((lambert - 0.25) / 0.45, 0.0, 1.0);
+        return light > 0.5 ? Mix(0xEEF3F9, 0xFFFFFF, (light - 0.5) / 0.5)
+                           : Mix(0xA4B3CA, 0xEEF3F9, light / 0.5);
+    };
+    // The feather, on the game's pixels: kept where the density beats a noise of about two
+    // pixels' grain, so that what is kept comes in wisps and clumps rather than a checker.
+    constexpr int kGameWidth = kWidth / 2, kGameHeight = kHeight / 2;
+    std::vector<char> kept(static_cast<std::size_t>(kGameWidth) * kGameHeight, 0);
+    auto gameAt = [&](int gx, int gy) { return static_cast<std::size_t>(gy) * kGameWidth + gx; };
+    for (int gy = 0; gy < kGameHeight; ++gy)
+        for (int gx = 0; gx < kGameWidth; ++gx) {
+            double v = density[at(2 * gx, 2 * gy)];
+            double feather = std::clamp((v - 0.05) / 0.45, 0.0, 1.0);  // 0.5 and more: solid
+            kept[gameAt(gx, gy)] = feather > Noise(gx / 1.6, gy / 1.6, 64, 604);
+        }
+    // A kept pixel with no kept neighbour would be a lone dot: left out.
+    auto keptAt = [&](int gx, int gy) {
+        return gx >= 0 && gy >= 0 && gx < kGameWidth && gy < kGameHeight && kept[gameAt(gx, gy)];
+    };
+    std::vector<char> shown = kept;
+    for (int gy = 0; gy < kGameHeight; ++gy)
+        for (int gx = 0; gx < kGameWidth; ++gx)
+            if (kept[gameAt(gx, gy)] && !keptAt(gx - 1, gy) && !keptAt(gx + 1, gy) &&
+                !keptAt(gx, gy - 1) && !keptAt(gx, gy + 1))
+                shown[gameAt(gx, gy)] = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (shown[gameAt(x / 2, y / 2)]) picture.Rgb[at(x, y)] = shade(x, y);
+    return picture;
 }
 
 }  // namespace brizolan::art

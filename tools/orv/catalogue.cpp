@@ -37,6 +37,16 @@ constexpr RequiredPicture kPictures[] = {
     Screen("pribeh_cast_5"),
     Screen("zaver_1"),
     Screen("zaver_2"),
+    // The English pictures with text (game/language.h), after the Czech ones.
+    Screen("pozadi_Hra2_en"),
+    Screen("autori_en"),
+    Screen("pribeh_cast_1_en"),
+    Screen("pribeh_cast_2_en"),
+    Screen("pribeh_cast_3_en"),
+    Screen("pribeh_cast_4_en"),
+    Screen("pribeh_cast_5_en"),
+    Screen("zaver_1_en"),
+    Screen("zaver_2_en"),
 };
 
 constexpr RequiredSound kSounds[] = {{"motor"}, {"motor_ponarazu"}, {"husa"}, {"vybuch"}};
