@@ -1,15 +1,12 @@
 #include "app/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "app/signals.h"
 #include "platform/error.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -21,17 +18,17 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
 bool StandardOutputOpen() {
-    return ::fcntl(1, F_GETFD) != -1;
+    return StandardStreamOpen(1);
 }
+
+}  // namespace
 
 // The file a name stands for, its links followed, so that an output written through a link
 // replaces the file it points to and the link stays. A link that points nowhere is replaced
 // by the file: there is no file of the link's to keep.
-}  // namespace
-
 fs::path OutputTarget(const std::string& path) {
     std::error_code ec;
-    fs::path at = fs::absolute(path, ec);
+    fs::path at = fs::absolute(PathFromUtf8(path), ec);
     // Links are followed to their end, also where the last one names a file not made yet.
     for (int hops = 0; hops < 40 && fs::is_symlink(at, ec); ++hops) {
         const fs::path to = fs::read_symlink(at, ec);
@@ -54,18 +51,19 @@ void CheckOutputPath(const std::string& path) {
         return;
     }
     const fs::path target = OutputTarget(path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw GameError(CannotWrite(path, EISDIR));
-        if (!S_ISREG(st.st_mode)) {
-            if (::access(target.c_str(), W_OK) != 0) throw GameError(CannotWrite(path, errno));
+    FileStatus st;
+    if (StatusOf(PathToUtf8(target), st)) {
+        if (st.Kind == FileKind::Folder) throw GameError(CannotWrite(path, EISDIR));
+        if (st.Kind == FileKind::Other) {
+            if (const int error = WritableError(PathToUtf8(target), false))
+                throw GameError(CannotWrite(path, error));
             return;
         }
     }
-    const fs::path folder = target.parent_path();
-    if (::stat(folder.c_str(), &st) != 0) throw GameError(CannotWrite(path, errno));
-    if (!S_ISDIR(st.st_mode)) throw GameError(CannotWrite(path, ENOTDIR));
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) throw GameError(CannotWrite(path, errno));
+    const std::string folder = PathToUtf8(target.parent_path());
+    if (!StatusOf(folder, st)) throw GameError(CannotWrite(path, errno));
+    if (st.Kind != FileKind::Folder) throw GameError(CannotWrite(path, ENOTDIR));
+    if (const int error = WritableError(folder, true)) throw GameError(CannotWrite(path, error));
 }
 
 OutputFile::~OutputFile() {
@@ -82,36 +80,20 @@ void OutputFile::Open(const std::string& path) {
         ownsFd_ = false;
         return;
     }
-    target_ = OutputTarget(path).string();
-    struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR);
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe takes the bytes as they come; it cannot be replaced. A pipe
-        // nobody reads fails at once instead of blocking the run.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    target_ = PathToUtf8(OutputTarget(path));
+    FileStatus st;
+    const bool exists = StatusOf(target_, st);
+    if (exists && st.Kind == FileKind::Folder) Fail(EISDIR);
+    if (exists && st.Kind == FileKind::Other) {
+        // A device or a pipe takes the bytes as they come; it cannot be replaced.
+        fd_ = OpenForWritingAsItIs(target_);
         if (fd_ < 0) Fail(errno);
         ownsFd_ = true;
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
-    const fs::path name = fs::path(target_);
-    std::string pattern =
-        (name.parent_path() / ("." + name.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    fd_ = MakeTemporaryBeside(target_, temporary_);
     if (fd_ < 0) Fail(errno);
     ownsFd_ = true;
-    temporary_ = pattern;
-    // The new file gets the old one's permissions, or those of a file made the usual way.
-    mode_t mode = 0;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd_, mode);
 }
 
 void OutputFile::Write(std::string_view text) {
@@ -124,7 +106,7 @@ void OutputFile::Flush() {
     if (fd_ < 0) return;
     std::size_t done = 0;
     while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        const std::ptrdiff_t n = WriteSome(fd_, buffer_.data() + done, buffer_.size() - done);
         // A pipe whose reader stopped reading blocks the write; a signal that asks the run
         // to end gives up on it (interrupted, or cut short after part of the bytes), or only
         // SIGKILL would end the program.
@@ -141,12 +123,13 @@ void OutputFile::Commit() {
     Flush();
     // The bytes reach the disk before the name does, so that even a machine that stops at
     // once leaves the old file or the whole new one.
-    if (!temporary_.empty() && ::fsync(fd_) != 0) Fail(errno);
+    if (!temporary_.empty())
+        if (const int error = SyncFile(fd_)) Fail(error);
     if (ownsFd_) {
         const int fd = fd_;
         fd_ = -1;
         // Some file systems report a failed write only when the file is closed.
-        if (::close(fd) != 0 && errno != EINTR) {
+        if (CloseFile(fd) != 0 && errno != EINTR) {
             fd_ = -1;
             const int error = errno;
             Abandon();
@@ -155,15 +138,19 @@ void OutputFile::Commit() {
     }
     fd_ = -1;
     if (!temporary_.empty()) {
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+        if (const std::string why = ReplaceFileWith(temporary_, target_); !why.empty()) {
+            Abandon();
+            throw GameError("Cannot write file " + path_ + ": " + why);
+        }
         temporary_.clear();
     }
 }
 
 void OutputFile::Abandon() noexcept {
-    if (fd_ >= 0 && ownsFd_) ::close(fd_);
+    if (fd_ >= 0 && ownsFd_) CloseFile(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    std::error_code ec;
+    if (!temporary_.empty()) fs::remove(PathFromUtf8(temporary_), ec);
     temporary_.clear();
     buffer_.clear();
 }

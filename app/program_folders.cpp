@@ -1,6 +1,6 @@
 #include "app/program_folders.h"
 
-#include <system_error>
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -19,10 +19,9 @@ constexpr const char* kModulesFromProgram = nullptr;
 }  // namespace
 
 std::optional<std::filesystem::path> ProgramDir() {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    return program.parent_path();
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return std::nullopt;
+    return PathFromUtf8(folder);
 }
 
 OwnFolders FoldersOf(const std::filesystem::path& programDir) {

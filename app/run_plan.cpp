@@ -1,9 +1,5 @@
 #include "app/run_plan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +13,7 @@
 #include "app/signals.h"
 #include "platform/error.h"
 #include "platform/key_names.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -63,7 +60,7 @@ namespace {
 // Output files are named from where the program was started, not from the data folder.
 std::string Absolute(const std::string& path) {
     if (path.empty() || path == "-") return path;
-    return fs::absolute(path).string();
+    return PathToUtf8(fs::absolute(PathFromUtf8(path)));
 }
 
 // The folder the data files are opened in: the one asked for, else the working directory
@@ -73,7 +70,7 @@ std::string Absolute(const std::string& path) {
 // them the working directory stays, and the data file's error names the missing file
 // there.
 std::optional<fs::path> DataFolder(const Options& o) {
-    if (!o.DataDir.empty()) return o.DataDir;
+    if (!o.DataDir.empty()) return PathFromUtf8(o.DataDir);
     std::error_code ec;
     if (fs::exists("Data.orv", ec)) return std::nullopt;
     const auto programDir = ProgramDir();
@@ -87,21 +84,15 @@ std::optional<fs::path> DataFolder(const Options& o) {
 constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 
 // A file as the system knows it, whatever its names.
-struct FileId {
-    dev_t Device;
-    ino_t Inode;
-    bool Regular;
-    bool operator==(const FileId& o) const { return Device == o.Device && Inode == o.Inode; }
-};
-std::optional<FileId> IdOf(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::nullopt;
-    return FileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+std::optional<FileStatus> IdOf(int fd) {
+    FileStatus st;
+    if (!StatusOf(fd, st)) return std::nullopt;
+    return st;
 }
-std::optional<FileId> IdOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+std::optional<FileStatus> IdOf(const fs::path& path) {
+    FileStatus st;
+    if (!StatusOf(PathToUtf8(path), st)) return std::nullopt;
+    return st;
 }
 
 // The script, read once from its start: a regular file, or standard input ("-", also a
@@ -109,28 +100,29 @@ std::optional<FileId> IdOf(const fs::path& path) {
 // script is typed into, a pipe that never ends) ends the program as it would a run.
 struct Interrupted {};
 std::string ReadScript(const std::string& path) {
-    const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = path == "-" ? 0 : OpenForReading(path);
     auto fail = [&](const std::string& why) {
-        if (fd > 0) ::close(fd);
+        if (fd > 0) CloseFile(fd);
         return GameError("Cannot open file " + path + ": " + why);
     };
     if (fd < 0) throw fail(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw fail(std::strerror(EISDIR));
-    const bool standardInput = fd == 0 || IdOf(fd) == IdOf(0);
+    FileStatus st;
+    if (!StatusOf(fd, st)) throw fail(std::strerror(errno));
+    if (st.Kind == FileKind::Folder) throw fail(std::strerror(EISDIR));
+    const bool regular = st.Kind == FileKind::Regular;
+    const auto in = IdOf(0);
+    const bool standardInput = fd == 0 || (in && in->SameFileAs(st));
     // A device or a named pipe other than standard input may never end (/dev/zero) or block.
-    if (!S_ISREG(st.st_mode) && !standardInput) throw fail("not a regular file");
+    if (!regular && !standardInput) throw fail("not a regular file");
     const std::string tooLarge = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes)
-        throw fail(tooLarge);
+    if (regular && st.Size > kMaxScriptBytes) throw fail(tooLarge);
     std::string text;
-    if (S_ISREG(st.st_mode)) text.reserve(static_cast<std::size_t>(st.st_size));
+    if (regular) text.reserve(static_cast<std::size_t>(st.Size));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const std::ptrdiff_t n = ReadSome(fd, chunk, sizeof chunk);
         if (EndSignal()) {
-            if (fd > 0) ::close(fd);
+            if (fd > 0) CloseFile(fd);
             throw Interrupted{};
         }
         if (n < 0 && errno == EINTR) continue;
@@ -139,32 +131,32 @@ std::string ReadScript(const std::string& path) {
         if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) throw fail(tooLarge);
         text.append(chunk, static_cast<std::size_t>(n));
     }
-    if (fd > 0) ::close(fd);
+    if (fd > 0) CloseFile(fd);
     return text;
 }
 
 struct NamedFile {
-    std::string what;                             // "--trace", "the data file Data.orv"
-    fs::path path;                                // empty for a standard stream
-    std::optional<FileId> stream = std::nullopt;  // a standard stream's file
+    std::string what;                                 // "--trace", "the data file Data.orv"
+    fs::path path;                                    // empty for a standard stream
+    std::optional<FileStatus> stream = std::nullopt;  // a standard stream's file
 };
 
 // Whether two names would be one file: the same file once links are followed, under any
 // of its names (a hard link), or the same name for a file not made yet. Devices and pipes
 // can be shared.
 bool SameFile(const NamedFile& a, const NamedFile& b) {
-    const std::optional<FileId> ia = a.path.empty() ? a.stream : IdOf(a.path);
-    const std::optional<FileId> ib = b.path.empty() ? b.stream : IdOf(b.path);
-    if (ia && ib) return ia->Regular && *ia == *ib;
+    const std::optional<FileStatus> ia = a.path.empty() ? a.stream : IdOf(a.path);
+    const std::optional<FileStatus> ib = b.path.empty() ? b.stream : IdOf(b.path);
+    if (ia && ib) return ia->Kind == FileKind::Regular && ia->SameFileAs(*ib);
     if (ia || ib || a.path.empty() || b.path.empty()) return false;
-    return OutputTarget(a.path) == OutputTarget(b.path);
+    return OutputTarget(PathToUtf8(a.path)) == OutputTarget(PathToUtf8(b.path));
 }
 
 // An output never names an input or another output: writing it would destroy the other.
 void CheckOutputsApart(const std::vector<NamedFile>& outputs,
                        const std::vector<NamedFile>& inputs) {
     auto where = [](const NamedFile& f) {
-        return f.path.empty() ? std::string("standard output") : f.path.string();
+        return f.path.empty() ? std::string("standard output") : PathToUtf8(f.path);
     };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (const NamedFile& in : inputs)
@@ -176,16 +168,6 @@ void CheckOutputsApart(const std::vector<NamedFile>& outputs,
                 throw UsageError(outputs[i].what + " names the same file as " + outputs[j].what +
                                  " (" + where(outputs[i]) + ")");
     }
-}
-
-// Opened files never get the numbers of standard input, output and error: were one of them
-// closed, a message would otherwise land in an output file.
-void KeepStandardStreamsTaken() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) == -1) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0 && null != fd) ::close(null);
-        }
 }
 
 void WriteStandardOutput(const std::string& text) {
@@ -243,7 +225,7 @@ void CheckOutputs(Options& o, const std::vector<std::string>& shots,
     if (o.Script == "-")
         inputs.push_back({"the script (standard input)", {}, IdOf(0)});
     else if (!o.Script.empty())
-        inputs.push_back({"the script", fs::absolute(o.Script)});
+        inputs.push_back({"the script", fs::absolute(PathFromUtf8(o.Script))});
     std::vector<NamedFile> outputs;
     bool toStandardOutput = false;  // an output written to standard output ("-")
     for (auto [what, name] : {std::pair<const char*, std::string*>{"--trace", &o.Trace},
@@ -252,7 +234,7 @@ void CheckOutputs(Options& o, const std::vector<std::string>& shots,
         if (name->empty()) continue;
         if (*name != "-") {
             *name = Absolute(*name);
-            outputs.push_back({what, *name});
+            outputs.push_back({what, PathFromUtf8(*name)});
         } else if (toStandardOutput) {
             const auto first = std::find_if(outputs.begin(), outputs.end(),
                                             [](const NamedFile& f) { return f.path.empty(); });
@@ -264,13 +246,13 @@ void CheckOutputs(Options& o, const std::vector<std::string>& shots,
         }
     }
     if (settings && settings->FilePath())
-        outputs.push_back({"the settings file", *settings->FilePath()});
+        outputs.push_back({"the settings file", PathFromUtf8(*settings->FilePath())});
     if (!o.Shots.empty()) {
         o.Shots = Absolute(o.Shots);
         for (const std::string& file : shots) {
-            const fs::path shot = fs::path(o.Shots) / file;
+            const fs::path shot = PathFromUtf8(o.Shots) / PathFromUtf8(file);
             std::error_code ec;
-            if (fs::is_directory(shot, ec)) throw GameError(CannotWrite(shot.string(), EISDIR));
+            if (fs::is_directory(shot, ec)) throw GameError(CannotWrite(PathToUtf8(shot), EISDIR));
             std::vector<NamedFile> all = outputs;
             all.push_back({"shot " + file, shot});
             CheckOutputsApart(all, inputs);
@@ -287,16 +269,17 @@ void CheckOutputFolders(const Options& o) {
     // A picture is written whole at the end; a device or a pipe would take it only then, if
     // at all.
     if (!o.Screenshot.empty() && o.Screenshot != "-") {
-        struct stat st {};
-        if (::stat(OutputTarget(o.Screenshot).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        FileStatus st;
+        if (StatusOf(PathToUtf8(OutputTarget(o.Screenshot)), st) && st.Kind != FileKind::Regular)
             throw GameError("Cannot write file " + o.Screenshot + ": not a regular file");
     }
     if (!o.Shots.empty()) {
         std::error_code ec;
-        if (!fs::is_directory(o.Shots, ec))
+        const fs::path shots = PathFromUtf8(o.Shots);
+        if (!fs::is_directory(shots, ec))
             throw GameError("Cannot write into the folder " + o.Shots + ": " +
-                            std::strerror(fs::exists(o.Shots, ec) ? ENOTDIR : ENOENT));
-        CheckOutputPath((fs::path(o.Shots) / "shot.png").string());
+                            std::strerror(fs::exists(shots, ec) ? ENOTDIR : ENOENT));
+        CheckOutputPath(PathToUtf8(shots / "shot.png"));
     }
 }
 
@@ -355,7 +338,9 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
 
     try {
         CheckOutputFolders(o);
-        KeepStandardStreamsTaken();
+        // Opened files never get the numbers of standard input, output and error: were one
+        // of them closed, a message would otherwise land in an output file.
+        FillClosedStandardStreams();
         const Settings fileValues = ReadSettings(store, PrintError);
         ApplySettings(o, fileValues);
         plan.WriteBack =
@@ -364,7 +349,7 @@ std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
             std::error_code ec;
             fs::current_path(*folder, ec);
             if (ec) {
-                PrintError("Cannot change to the data folder " + folder->string() + ": " +
+                PrintError("Cannot change to the data folder " + PathToUtf8(*folder) + ": " +
                            ec.message());
                 return 1;
             }

@@ -9,9 +9,9 @@
 #include "app/option_table.h"
 #include "app/output_file.h"
 #include "app/script.h"
-#include "app/user_folders.h"
 #include "platform/error.h"
 #include "platform/key_names.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -271,7 +271,7 @@ std::string UpdateSettingsText(std::string_view text, const SettingValues& value
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view text) {
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = PathFromUtf8(path);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     OutputFile out;
@@ -281,8 +281,8 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
 }
 
 std::string DefaultSettingsPath() {
-    const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
-    return config.empty() ? config : config + "/brizolan/settings.ini";
+    const std::string folder = UserFolderPath(UserFolderKind::Settings);
+    return folder.empty() ? folder : PathToUtf8(PathFromUtf8(folder) / "settings.ini");
 }
 
 }  // namespace brizolan

@@ -1,10 +1,5 @@
 #include "app/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +7,7 @@
 
 #include "app/signals.h"
 #include "platform/error.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -23,30 +19,30 @@ class FileStore : public SettingsStore {
   public:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
     std::optional<std::string> Read() override {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        const int fd = OpenForReadingAtOnce(path_);
         if (fd < 0 && errno == ENOENT) return std::nullopt;
         auto fail = [&](const std::string& why) {
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0) CloseFile(fd);
             return GameError("Cannot read file " + path_ + ": " + why);
         };
         if (fd < 0) throw fail(std::strerror(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
-        if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
+        FileStatus st;
+        if (!StatusOf(fd, st)) throw fail(std::strerror(errno));
+        if (st.Kind != FileKind::Regular) throw fail("not a regular file");
         const std::string tooLarge =
             "larger than " + std::to_string(kMaxSettingsBytes >> 20) + " MiB";
-        if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsBytes) throw fail(tooLarge);
+        if (st.Size > kMaxSettingsBytes) throw fail(tooLarge);
         std::string text;
         char chunk[16384];
         for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            const std::ptrdiff_t n = ReadSome(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw fail(std::strerror(errno));
             if (n == 0) break;
             if (text.size() + static_cast<std::size_t>(n) > kMaxSettingsBytes) throw fail(tooLarge);
             text.append(chunk, static_cast<std::size_t>(n));
         }
-        ::close(fd);
+        CloseFile(fd);
         return text;
     }
     void Write(std::string_view text) override { WriteFileAtomically(path_, text); }
@@ -54,20 +50,16 @@ class FileStore : public SettingsStore {
     // update holds a lock on the file's folder (the file itself is replaced by each write,
     // so a lock on it would not be seen by the next writer).
     void Update(const std::function<std::string(std::string_view kept)>& edit) override {
-        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        const std::filesystem::path folder = PathFromUtf8(path_).parent_path();
         std::filesystem::create_directories(folder);
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR && !EndSignal()) {
-            }
-        }
+        const int lock = LockFolder(PathToUtf8(folder), [] { return EndSignal() != 0; });
         try {
             Write(edit(Read().value_or("")));
         } catch (...) {
-            if (fd >= 0) ::close(fd);
+            UnlockFolder(lock);
             throw;
         }
-        if (fd >= 0) ::close(fd);
+        UnlockFolder(lock);
     }
     std::string Name() const override { return path_; }
     std::optional<std::string> FilePath() const override { return path_; }

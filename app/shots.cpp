@@ -3,23 +3,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/user_folders.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
 std::string ScreenshotFolder() {
-    const std::string pictures = UserFolder("XDG_PICTURES_DIR", "Pictures");
-    return pictures.empty() ? pictures : pictures + "/Brizolan";
+    return UserFolderPath(UserFolderKind::Pictures);
 }
 
 std::string FreeShotPath(const std::string& folder, std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = LocalTime(when);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
     std::error_code ec;
     std::string path = folder + "/" + stamp + ".png";
-    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+    for (int n = 2; std::filesystem::exists(PathFromUtf8(path), ec); ++n)
         path = folder + "/" + stamp + " (" + std::to_string(n) + ").png";
     return path;
 }

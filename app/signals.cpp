@@ -1,24 +1,21 @@
 #include "app/signals.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include <atomic>
+
+#include "platform/port.h"
 
 namespace brizolan {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
-
-volatile sig_atomic_t endSignal = 0;
-volatile sig_atomic_t endAtOnce = 0;
-
-struct sigaction previous[sizeof kEndSignals / sizeof *kEndSignals +
-                          sizeof kIgnoredSignals / sizeof *kIgnoredSignals];
+// Set from a signal handler, or on Windows from the system's thread: lock-free atomics are
+// safe in both.
+std::atomic<int> endSignal = 0;
+std::atomic<bool> endAtOnce = false;
 
 extern "C" void OnEndSignal(int signal);
 extern "C" void OnEndSignal(int signal) {
-    if (endAtOnce) ::_exit(128 + signal);
+    if (endAtOnce) EndProcessNow(128 + signal);
     endSignal = signal;
 }
 
@@ -26,22 +23,12 @@ extern "C" void OnEndSignal(int signal) {
 
 EndSignals::EndSignals() {
     endSignal = 0;
-    endAtOnce = 0;
-    int i = 0;
-    struct sigaction catcher {};
-    catcher.sa_handler = OnEndSignal;
-    sigemptyset(&catcher.sa_mask);
-    for (int s : kEndSignals) ::sigaction(s, &catcher, &previous[i++]);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (int s : kIgnoredSignals) ::sigaction(s, &ignore, &previous[i++]);
+    endAtOnce = false;
+    CatchEndSignals(OnEndSignal);
 }
 
 EndSignals::~EndSignals() {
-    int i = 0;
-    for (int s : kEndSignals) ::sigaction(s, &previous[i++], nullptr);
-    for (int s : kIgnoredSignals) ::sigaction(s, &previous[i++], nullptr);
+    StopEndSignals();
 }
 
 int EndSignal() {
@@ -49,11 +36,11 @@ int EndSignal() {
 }
 
 SignalsEndAtOnce::SignalsEndAtOnce() {
-    endAtOnce = 1;
+    endAtOnce = true;
 }
 
 SignalsEndAtOnce::~SignalsEndAtOnce() {
-    endAtOnce = 0;
+    endAtOnce = false;
 }
 
 }  // namespace brizolan

@@ -12,6 +12,7 @@
 #include "game/screens.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -302,7 +303,7 @@ void WindowRun::TakeScreenshot() {
         if (!session.LastFrame()) return;
         const std::string folder = ScreenshotFolder();
         if (folder.empty()) throw GameError("No folder for screenshots: HOME is not set");
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(PathFromUtf8(folder));
         const std::string path = FreeShotPath(folder, std::time(nullptr));
         const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(*session.LastFrame()));
         OutputFile out;

@@ -3,23 +3,15 @@
 # the door, a thin main on the shared program.
 enable_language(RC)
 
-# app/ does not build for Windows yet (docs/windows.md lists what it needs): until it does,
-# it and the door are built only when asked for by name.
-set_target_properties(brizolan_app PROPERTIES EXCLUDE_FROM_ALL ON)
-
 # The backend, with the plain C++ pieces it shares with the SDL one: the mixer (without
 # libsamplerate: the device runs at the mixer's rate), the gamepad scaling, the letterbox.
-add_library(brizolan_win32 STATIC
-  platform/win32/win32_application.cpp
-  platform/win32/win32_audio.cpp
-  platform/win32/win32_display.cpp
-  platform/win32/win32_input.cpp
-  platform/sdl/gamepad.cpp
-  platform/sdl/mixer.cpp
-  platform/sdl/scaling.cpp)
+brizolan_backend(brizolan_win32 SOURCES platform/win32/win32_application.cpp
+  platform/win32/win32_audio.cpp platform/win32/win32_display.cpp platform/win32/win32_input.cpp
+  platform/sdl/gamepad.cpp platform/sdl/mixer.cpp platform/sdl/scaling.cpp
+  HEADERS platform/win32 platform/sdl/gamepad.h platform/sdl/mixer.h platform/sdl/scaling.h)
 target_include_directories(brizolan_win32 SYSTEM PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/no_samplerate)
-target_link_libraries(brizolan_win32 PUBLIC brizolan_platform PRIVATE winmm gdi32 user32)
+target_link_libraries(brizolan_win32 PRIVATE brizolan_utf16 winmm gdi32 user32)
 
 # The icon (an .ico the build script packs from the asset build's plane pictures), the
 # version information and the manifest: per-monitor DPI awareness, UTF-8 as the code page.
@@ -36,14 +28,4 @@ configure_file(platform/win32/brizolan.rc.in ${CMAKE_BINARY_DIR}/brizolan.rc @ON
 # no console; its standard streams still reach a console or a file that it is started with.
 add_executable(brizolan WIN32 app/win32_main.cpp ${CMAKE_BINARY_DIR}/brizolan.rc)
 target_link_libraries(brizolan PRIVATE brizolan_app brizolan_win32)
-set_target_properties(brizolan PROPERTIES EXCLUDE_FROM_ALL ON)
 set_target_properties(brizolan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-
-# The check program (tests/windows/run.sh): the deterministic run on the shared session, or one
-# game in the window, with stand-ins for the parts of app/ that do not build for Windows yet.
-add_executable(brizolan_check WIN32 tests/windows/check_main.cpp ${CMAKE_BINARY_DIR}/brizolan.rc tests/windows/app_stand_ins.cpp
-  app/bindings.cpp app/option_table.cpp app/options.cpp app/script.cpp app/session.cpp
-  app/trace.cpp)
-target_link_libraries(brizolan_check PRIVATE brizolan_game brizolan_win32)
-target_compile_definitions(brizolan_check PRIVATE BRIZOLAN_VERSION="${PROJECT_VERSION}")
-set_target_properties(brizolan_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

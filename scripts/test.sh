@@ -105,6 +105,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== the browser build and its test in headless Chromium"
 bash tests/web/run.sh
 
+echo "== the Windows build and its test under Wine"
+bash tests/windows/run.sh
+
 # The reliability stages (docs/reliability.md).
 echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_SANITIZE=ON -DBRIZOLAN_BENCH=OFF \

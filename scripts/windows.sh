@@ -3,16 +3,9 @@
 # mingw-w64 and Wine when missing, builds into build-windows/ and packs
 # build-windows/brizolan-VERSION-windows-x64.zip (the program, its data files, the licence
 # and a read-me). The data files and the icon come from the native build's asset tools.
-#   windows.sh [--check] [CMAKE_OPTION...]
-# --check builds only the check program that tests/windows/run.sh runs under Wine, and no zip.
+#   windows.sh [CMAKE_OPTION...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-check_only=0
-if [ "${1:-}" = --check ]; then
-  check_only=1
-  shift
-fi
 
 # Without the recommended packages: Wine's recommendations alone are some hundreds of MB.
 packages=(g++-mingw-w64-x86-64-posix wine wine64 python3)
@@ -59,16 +52,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIZOLAN_WINDOWS_ICON="$PWD/build-windows/brizolan.ico" \
   "$@" >/dev/null
-cmake --build build-windows -j"$jobs" --target brizolan_check
-if [ $check_only = 1 ]; then
-  echo "Built build-windows/brizolan_check.exe"
-  exit 0
-fi
-if ! cmake --build build-windows -j"$jobs" --target brizolan; then
-  echo "windows.sh: the program does not build for Windows yet (docs/windows.md says what app/ needs);" \
-       "build-windows/brizolan_check.exe runs the game's checks under Wine meanwhile" >&2
-  exit 1
-fi
+cmake --build build-windows -j"$jobs" --target brizolan
 
 version=$(sed -n 's/^project(brizolan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage=build-windows/zip/brizolan-$version

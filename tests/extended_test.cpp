@@ -6,6 +6,9 @@
 
 #include <cfloat>
 #include <random>
+#include <vector>
+
+#include "platform/precision.h"
 
 namespace brizolan {
 
@@ -115,6 +118,36 @@ TEST(Extended, MatchesTheX87OnRandomOperands) {
         EXPECT_EQ(static_cast<double>(Float80(x) + fstep), static_cast<double>(x + lstep)) << x;
         EXPECT_EQ(static_cast<double>(Float80(x) - fstep), static_cast<double>(x - lstep)) << x;
     }
+}
+
+// The x87's precision as a runtime may start it (53 bits, as Windows' own does) steers a
+// duck otherwise; the start-up fix gives the x87 its 64 bits again, and the steps of the
+// duck then land where the exact 80-bit arithmetic puts them.
+TEST(Extended, TheStartUpFixRestoresTheX87sSixtyFourBits) {
+    auto controlWord = [] {
+        unsigned short control = 0;
+        asm volatile("fnstcw %0" : "=m"(control));
+        return control;
+    };
+    auto setControlWord = [](unsigned short control) { asm volatile("fldcw %0" : : "m"(control)); };
+    // A duck at level 3 steering towards the plane, step by step, as the sprite does it.
+    // Its places are compared, not only the last: a path that differs may meet again.
+    auto steer = [](auto step) {
+        std::vector<double> path{0};  // from the left edge, where the sums are small
+        for (int i = 0; i < 600; ++i) path.push_back(static_cast<double>(path.back() + step));
+        return path;
+    };
+    volatile int level = 3;  // not folded at compile time, where the 64 bits always hold
+    const std::vector<double> exact = steer(Float80(level) / Float80(10));
+    const unsigned short start = controlWord();
+
+    setControlWord(static_cast<unsigned short>((start & ~0x300) | 0x200));
+    EXPECT_NE(steer(static_cast<long double>(level) / 10), exact) << "53 bits steer the same";
+    UseExtendedPrecision();
+    EXPECT_EQ(controlWord() & 0x300, 0x300);
+    EXPECT_EQ(controlWord() & ~0x300, start & ~0x300) << "the rest of the control word stays";
+    EXPECT_EQ(steer(static_cast<long double>(level) / 10), exact);
+    setControlWord(start);
 }
 
 #endif

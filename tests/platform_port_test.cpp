@@ -104,11 +104,12 @@ TEST(Port, UserFoldersFollowTheBaseDirectoryRules) {
         std::string Expected;
     };
     const Case cases[] = {
-        {UserFolderKind::Settings, "/xdg/config", "/home/p", "/xdg/config"},
-        {UserFolderKind::Settings, std::nullopt, "/home/p", "/home/p/.config"},
-        {UserFolderKind::Settings, "relative/config", "/home/p", "/home/p/.config"},
-        {UserFolderKind::Pictures, "/xdg/pictures", "/home/p", "/xdg/pictures"},
-        {UserFolderKind::Pictures, std::nullopt, "/home/p", "/home/p/Pictures"},
+        {UserFolderKind::Settings, "/xdg/config", "/home/p", "/xdg/config/brizolan"},
+        {UserFolderKind::Settings, std::nullopt, "/home/p", "/home/p/.config/brizolan"},
+        {UserFolderKind::Settings, "relative/config", "/home/p", "/home/p/.config/brizolan"},
+        {UserFolderKind::Settings, std::nullopt, "relative/home", ""},
+        {UserFolderKind::Pictures, "/xdg/pictures", "/home/p", "/xdg/pictures/Brizolan"},
+        {UserFolderKind::Pictures, std::nullopt, "/home/p", "/home/p/Pictures/Brizolan"},
         {UserFolderKind::Pictures, std::nullopt, std::nullopt, ""},
         {UserFolderKind::Settings, "", "", ""},
     };

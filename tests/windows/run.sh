@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# The Windows build under Wine, against the native program: the same script gives the same
-# trace, byte for byte, in a fresh Wine prefix; through standard output (no CR LF); from a
-# data folder and into a trace named with accents (UTF-8 arguments, files read as bytes);
-# over a trace that is already there (the replace that Windows' rename refuses); and, where
-# an X server can be had (Xvfb), in the Windows window itself.
-# Skips, with a message, where mingw-w64 or Wine cannot be installed.
+# The Windows program under Wine, against the native one, in a fresh Wine prefix of its own:
+#  - it imports only Windows' own libraries;
+#  - headless runs of scripts that reach the steering ducks give the native trace byte for
+#    byte: into a file, on standard output (no CR LF), from a data folder and into a trace
+#    named with accents, over a trace that is already there (the replace Windows' rename
+#    refuses); a usage error and a missing data file end with the native statuses;
+#  - in the Windows window on a virtual X server, real key presses go through the menus into
+#    a flight, and what the window shows while it has no focus is, pixel for pixel, the
+#    native headless render of the recorded run at that moment;
+#  - the sound, caught by Wine's ALSA in a file, is heard and within the limiter's ceiling;
+#  - the zip, unpacked into a folder named with a space and Czech letters, plays from
+#    another working folder and writes the player's settings to %APPDATA%\Brizolan.
+# Skips, with a message, where mingw-w64 or Wine cannot be installed. Leaves nothing behind:
+# its folder (the prefix, the X server's files) is removed and Wine's server ended.
 #   tests/windows/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,93 +27,257 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v win
     skip "mingw-w64 and Wine are missing and cannot be installed here (no root)"
   fi
 fi
-bash scripts/windows.sh --check >/tmp/brizolan-windows-build.log 2>&1 ||
-  skip "the Windows build could not be set up (see /tmp/brizolan-windows-build.log)"
-[ -x build/brizolan ] || bash scripts/setup.sh --game >/dev/null
 
-work=$(mktemp -d)
-xvfb=""
+work=$(mktemp -d "${TMPDIR:-/tmp}/brizolan-windows.XXXXXX")
+started=()
 cleanup() {
   # Wine's server of the prefix and its desktop process, before their X server.
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+if ! bash scripts/windows.sh -DBRIZOLAN_WERROR=ON >"$work/build.log" 2>&1; then
+  command -v wine >/dev/null 2>&1 || skip "mingw-w64 and Wine could not be installed: $(tail -n 3 "$work/build.log")"
+  cat "$work/build.log" >&2
+  echo "FAILED: the Windows build" >&2
+  exit 1
+fi
+[ -x build/brizolan ] || bash scripts/setup.sh --game >/dev/null
+program=build-windows/brizolan.exe
+version=$(sed -n 's/^project(brizolan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip=build-windows/brizolan-$version-windows-x64.zip
+
+failures=0
+ok() { echo "ok: $*"; }
+failed() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+same() {  # what, native file, Windows file
+  if cmp -s "$2" "$3"; then ok "$1"; else failed "$1: $2 and $3 differ"; fi
+}
+
+# Only the system's own libraries: the C++ runtime is linked in, SDL is not used.
+imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)
+foreign=$(grep -vxE 'kernel32\.dll|user32\.dll|gdi32\.dll|winmm\.dll|shell32\.dll|ole32\.dll|msvcrt\.dll' \
+  <<<"$imports" || true)
+if [ -z "$foreign" ]; then ok "imports only Windows' own libraries"; else failed "imports $foreign"; fi
+
 # The X server for the window, started first: Wine's desktop process, which every later run
-# of the prefix shares, takes the display it was started with.
+# of the prefix shares, takes the display it was started with. A free display number,
+# chosen by the server itself.
 display=""
-if command -v Xvfb >/dev/null 2>&1; then
-  # A free display number, chosen by the server itself.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 &&
+   command -v import >/dev/null 2>&1 && command -v xlogo >/dev/null 2>&1 &&
+   command -v evilwm >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  started+=($!)
   for _ in $(seq 50); do
     [ -s "$work/display" ] && break
     sleep 0.1
   done
-  display=:$(cat "$work/display")
+  display=:$(head -n 1 "$work/display")
 fi
 export DISPLAY=$display
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-wineboot -i >/dev/null 2>&1 || skip "Wine cannot make a prefix here"
-check=build-windows/brizolan_check.exe
-failures=0
-# Runs the check program; a failed run is reported, and its trace then differs.
-windows() {
-  local status=0
-  # Bounded: a failure in the window waits in a message box for a player nobody is.
-  timeout 300 wine "$check" "$@" || status=$?
-  [ $status = 0 ] || echo "the Windows run ended with status $status: $*"
+# Wine's files stay in the test's folder: its prefix, its temporary files, and a home of its
+# own for what Wine and ALSA read there (the sound's file sink below).
+mkdir -p "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No Mono or Gecko is asked for, and the sound goes by ALSA, not by PulseAudio.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv="
+cat >"$HOME/.asoundrc" <<ALSA
+pcm.!default {
+  type file
+  slave.pcm "null"
+  file "$work/sound.raw"
+  format "raw"
 }
-same() {  # what, native trace, Windows trace
-  if cmp -s "$2" "$3"; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1: the traces differ ($2, $3)"
-    failures=$((failures + 1))
-  fi
+ALSA
+wineboot -i >/dev/null 2>&1 || skip "Wine cannot make a prefix here"
+
+# Runs the Windows program; the status is kept in $status. Bounded: a failure in the
+# window waits in a message box for a player nobody is.
+windows() {
+  status=0
+  timeout 120 wine "$@" 2> >(grep -v '^ALSA lib' >&2) || status=$?
 }
 
+# Headless runs: the same trace.
+data=build/data
 for script in tests/fixtures/part5_landing.txt tests/web/mission-level-3.txt; do
   name=$(basename "$script" .txt)
-  build/brizolan --headless --script "$script" --trace "$work/$name.native" --data-dir build/data
-  windows --headless --script "$script" --trace "$work/$name.windows" --data-dir build/data
+  build/brizolan --headless --script "$script" --trace "$work/$name.native" --data-dir $data
+  windows $program --headless --script "$script" --trace "$work/$name.windows" --data-dir $data
   same "$name" "$work/$name.native" "$work/$name.windows"
 done
-
 landing=tests/fixtures/part5_landing.txt
-windows --headless --script "$landing" --trace - --data-dir build/data >"$work/stdout.windows"
+windows $program --headless --script "$landing" --trace - --data-dir $data >"$work/stdout.windows"
 same "a trace on standard output" "$work/part5_landing.native" "$work/stdout.windows"
 
 accented="$work/data žluté"
 mkdir -p "$accented"
-cp build/data/Data.orv build/data/Sound.orv "$accented/"
+cp $data/Data.orv $data/Sound.orv "$accented/"
 echo "an old trace" >"$work/trace přistání.txt"
-windows --headless --script "$landing" --trace "$work/trace přistání.txt" --data-dir "$accented"
+windows $program --headless --script "$landing" --trace "$work/trace přistání.txt" --data-dir "$accented"
 same "accented names, over an old trace" "$work/part5_landing.native" "$work/trace přistání.txt"
 
-# The folders as Windows names them, the program's asked from another working folder.
-mapfile -t folders < <(cd "$work" && wine "$OLDPWD/$check" --print-folders)
-expected=$(winepath -w build-windows)
-if [ "${folders[0]:-}" = "$expected" ] && [[ "${folders[1]:-}" == *'\AppData\Roaming' ]] &&
-   [ -n "${folders[2]:-}" ]; then
-  echo "ok: the program's and the player's folders"
-else
-  echo "FAILED: the folders: ${folders[*]} (the program's should be $expected)"
-  failures=$((failures + 1))
+# The exit statuses: a usage error, a missing data file, an output over an input.
+mkdir -p "$work/empty"
+for args in "--bogus" "--headless --script $landing --data-dir $work/empty" "--headless --script $landing --trace $landing"; do
+  native=0
+  # shellcheck disable=SC2086
+  build/brizolan $args >/dev/null 2>&1 || native=$?
+  # shellcheck disable=SC2086
+  windows $program $args >/dev/null 2>&1
+  if [ "$status" = "$native" ]; then ok "status $native for $args"; else failed "status $status, natively $native, for $args"; fi
+done
+
+if [ -z "$display" ]; then
+  echo "skipped: the window, the sound and the unpacked zip (no Xvfb, xdotool, ImageMagick, xlogo or evilwm)"
+  [ $failures = 0 ] || exit 1
+  exit 0
 fi
 
-if [ -n "$display" ]; then
-  # Unpaced: the script's own ticks, as fast as the window takes the frames.
-  build/brizolan --headless --tick-rate 0 --script "$landing" --trace "$work/unpaced.native" --data-dir build/data
-  windows --windowed --tick-rate 0 --script "$landing" --trace "$work/window.windows" \
-    --data-dir build/data 2> >(grep -v '^ALSA lib' >&2)
-  same "the Windows window" "$work/unpaced.native" "$work/window.windows"
-else
-  echo "skipped: the Windows window (no Xvfb)"
+# A small window manager, through which Wine's window learns that it lost the focus, and a
+# second small window to take the focus.
+evilwm >/dev/null 2>&1 &
+started+=($!)
+xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
+started+=($!)
+other=""
+for _ in $(seq 100); do
+  other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
+  [ -n "$other" ] && break
+  sleep 0.1
+done
+[ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
+
+# Starts the Windows program in its window (the options given), tracing every tick on
+# standard output into $trace, and waits for the window ($window).
+start_window() {
+  trace=$1
+  shift
+  timeout 120 wine "$@" >"$trace" 2>"$trace.err" &
+  game=$!
+  started+=($game)
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { failed "no window: $(grep -v '^ALSA lib' "$trace.err")"; return 1; }
+  sleep 1
+  give_focus
+}
+# The focus goes to the other window by the window manager, and back by a click, which Wine
+# takes as the window's activation; its keys reach it a moment later.
+give_focus() {
+  xdotool mousemove --window "$window" 400 300 click 1
+  sleep 1.5
+}
+take_focus() {
+  xdotool windowactivate --sync "$other"
+  sleep 0.7
+}
+state() {
+  tail -c 30000 "$trace" 2>/dev/null | grep -o '"Screen":[0-9]*,"LevelPhase":[0-9]*' | tail -n 1
+}
+wait_for() {
+  for _ in $(seq 200); do
+    [ "$(state)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  failed "the game did not reach $1 (it is at $(state))"
+  return 1
+}
+# Ends the game by its quit question and waits for it. Under evilwm the first key after
+# the click that gives the focus back can go to Wine (it ends what the click began) and not
+# to the game: Escape goes again until the game has had it.
+quit_game() {
+  local escapes
+  escapes=$(grep -c '"event":"key".*"key":27,' "$trace" || true)
+  for _ in 1 2 3; do
+    xdotool key Escape
+    sleep 1
+    [ "$(grep -c '"event":"key".*"key":27,' "$trace" || true)" -gt "$escapes" ] && break
+  done
+  xdotool key --delay 300 Up Return
+  wait "$game" || failed "the window's run ended with status $?"
+  tail -n 1 "$trace" | grep -q '"closed":true' || failed "the game did not end by its menus"
+}
+
+# Real keys through the menus into a flight, the window shot while it has no focus and
+# the game holds still; the recorded run then rendered natively, with a shot at that moment.
+if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings --seed 9 \
+  --data-dir $data --record "$work/window.record" --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  sleep 1
+  xdotool key --delay 250 Return Return Return
+  wait_for '"Screen":0,"LevelPhase":1'
+  xdotool keydown Left
+  sleep 0.3
+  xdotool keyup Left
+  take_focus
+  import -window "$window" "$work/window.png"
+  give_focus
+  quit_game
+  grep -q '"event":"key".*"key":13,"Screen":8' "$work/window.trace" ||
+    failed "the keys did not reach the story picture"
+  awk '/^focus lost$/ && !n++ { print "shot flight.png" } { print }' "$work/window.record" \
+    >"$work/window.replay"
+  build/brizolan --headless --data-dir $data --script "$work/window.replay" --shots "$work" \
+    --trace "$work/window.replay-trace" >/dev/null
+  # The window is 800 x 600 at scale 1: its pixels are the frame's, every one.
+  apart=$(compare -metric AE "$work/window.png" "$work/flight.png" null: 2>&1 || true)
+  if [ "$apart" = 0 ]; then ok "the window's pixels are the native frame's"; else
+    failed "the window's pixels: $apart differ from the native frame ($work/window.png)"
+  fi
+fi
+
+# The sound of a short flight, caught by ALSA's file sink. Wine's mixer takes waveOut's
+# 22,050 Hz to the device's own rate, so the samples are not the mixer's one for one
+# (docs/windows.md): what holds is a sound that is heard and never beyond the limiter's
+# ceiling, which Wine's resampling keeps below full scale.
+rm -f "$work/sound.raw"
+head -n 40 tests/fixtures/part5_landing.txt >"$work/short.txt"
+windows $program --windowed --scale 1 --no-settings --script "$work/short.txt" --data-dir $data \
+  --trace "$work/short.trace"
+if python3 - "$work/sound.raw" <<'PY'; then ok "the sound"; else failed "the sound"; fi
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+peak = max(map(abs, samples), default=0)
+print("sound: %d samples, peak %d" % (len(samples), peak))
+assert 1000 < peak < 32767 * 0.99, "silent or clipped"
+PY
+
+# The zip in a folder named with a space and Czech letters, started from elsewhere: the
+# data beside the program is found, the run is the native one, and the player's settings
+# (muted with M at the window) go to %APPDATA%\Brizolan\settings.ini.
+unpacked="$work/Hry/Brizolan ěščř"
+mkdir -p "$unpacked"
+python3 -m zipfile -e "$zip" "$unpacked"
+game_dir="$unpacked/brizolan-$version"
+(cd "$work" && timeout 120 wine "$game_dir/brizolan.exe" --headless --no-settings \
+  --script "$OLDPWD/$landing" --trace "$work/unpacked.trace" 2>/dev/null) || true
+same "the unpacked zip from another folder" "$work/part5_landing.native" "$work/unpacked.trace"
+if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --windowed --scale 1 --trace -; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  xdotool key m
+  sleep 0.5
+  quit_game
+  appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+  if grep -qx 'mute = yes' "$appdata/Brizolan/settings.ini" 2>/dev/null; then
+    ok "the settings in %APPDATA%\\Brizolan"
+  else
+    failed "no 'mute = yes' in $appdata/Brizolan/settings.ini"
+  fi
 fi
 
 [ $failures = 0 ] || exit 1
-echo "tests/windows: all traces the same"
+echo "tests/windows: all the same as natively"
