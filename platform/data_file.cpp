@@ -176,39 +176,64 @@ std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes) {
     return items;
 }
 
+namespace {
+
+// A regular file opened for reading: a folder, a pipe or a device of that name is no data
+// file (it would fail on the first read, block, or never end). Reads retry when a signal
+// interrupts them; a failed one throws the caller's error.
+class RegularFile {
+  public:
+    RegularFile(const std::string& path, const GameError& cannot) : cannot_(cannot) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) throw cannot_;
+        fd_ = OpenForReading(path);
+        if (fd_ < 0) throw cannot_;
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot_;
+        size_ = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    }
+    ~RegularFile() {
+        if (fd_ >= 0) CloseFile(fd_);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+    // What one read gives, 0 at the end.
+    std::size_t ReadSome(std::uint8_t* into, std::size_t count) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, count);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw cannot_;
+        }
+    }
+    // Up to count bytes, fewer where the file ends first (it shrank).
+    std::size_t ReadUpTo(std::uint8_t* into, std::size_t count) {
+        std::size_t got = 0;
+        while (got < count)
+            if (const std::size_t n = ReadSome(into + got, count - got))
+                got += n;
+            else
+                break;
+        return got;
+    }
+
+  private:
+    GameError cannot_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    const GameError cannot("Cannot open file " + path);
-    // A folder, a pipe or a device of that name is no data file: it would fail on the first
-    // read, block, or never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) throw cannot;
-    const int fd = OpenForReading(path);
-    if (fd < 0) throw cannot;
-    struct Closer {
-        int fd;
-        ~Closer() { CloseFile(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot;
+    RegularFile file(path, GameError("Cannot open file " + path));
     // Read at the size the file has, in as few reads as the system allows; a file that grows
     // meanwhile is read on to its end.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-    auto readSome = [&](std::uint8_t* into, std::size_t size) {
-        for (;;) {
-            const ssize_t n = ::read(fd, into, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw cannot;
-        }
-    };
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t n = readSome(bytes.data() + got, bytes.size() - got);
-        if (n == 0) break;  // it shrank
-        got += n;
-    }
-    bytes.resize(got);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
+    bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
     std::uint8_t more[4096];
-    while (const std::size_t n = readSome(more, sizeof more))
+    while (const std::size_t n = file.ReadSome(more, sizeof more))
         bytes.insert(bytes.end(), more, more + n);
     return bytes;
 }
@@ -224,44 +249,16 @@ GameError NamingTheFile(const GameError& error, const std::string& path) {
 }
 
 std::vector<std::uint8_t> ReadDataFile(const std::string& path, DataFileKind kind) {
-    const GameError cannot("Cannot open file " + path);
-    // A folder, a pipe or a device of that name is no data file: it would fail on the first
-    // read, block, or never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) throw cannot;
-    const int fd = OpenForReading(path);
-    if (fd < 0) throw cannot;
-    struct Closer {
-        int fd;
-        ~Closer() { CloseFile(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw cannot;
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    RegularFile file(path, GameError("Cannot open file " + path));
+    const std::uint64_t size = file.Size();
     if (size > kMaxDataFileBytes)
         throw GameError(InvalidStreamIn(path) + ": " + std::to_string(size) +
                         " bytes, beyond the " + std::to_string(kMaxDataFileBytes) +
                         " a data file may have");
     // Read at the size the file has, in as few reads as the system allows, the header first;
     // a file that grows meanwhile is read on to its end, up to the bound.
-    auto readSome = [&](std::uint8_t* into, std::size_t count) {
-        for (;;) {
-            const ssize_t n = ::read(fd, into, count);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw cannot;
-        }
-    };
-    auto readUpTo = [&](std::uint8_t* into, std::size_t count) {
-        std::size_t got = 0;
-        while (got < count)
-            if (const std::size_t n = readSome(into + got, count - got))
-                got += n;
-            else
-                break;  // it shrank
-        return got;
-    };
     std::uint8_t header[kHeaderBytes];
-    const std::size_t headerBytes = readUpTo(header, sizeof header);
+    const std::size_t headerBytes = file.ReadUpTo(header, sizeof header);
     ByteReader headerReader({header, headerBytes}, kInvalidStreamFormat);
     try {
         CheckHeader(headerReader, kind);
@@ -271,9 +268,9 @@ std::vector<std::uint8_t> ReadDataFile(const std::string& path, DataFileKind kin
     std::vector<std::uint8_t> bytes(std::max<std::uint64_t>(size, sizeof header));
     std::copy(header, header + sizeof header, bytes.begin());
     bytes.resize(sizeof header +
-                 readUpTo(bytes.data() + sizeof header, bytes.size() - sizeof header));
+                 file.ReadUpTo(bytes.data() + sizeof header, bytes.size() - sizeof header));
     std::uint8_t more[4096];
-    while (const std::size_t n = readSome(more, sizeof more)) {
+    while (const std::size_t n = file.ReadSome(more, sizeof more)) {
         if (bytes.size() + n > kMaxDataFileBytes) throw GameError(InvalidStreamIn(path));
         bytes.insert(bytes.end(), more, more + n);
     }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are missing (nothing when all are there).
 #   install_packages.sh PACKAGE...
+# BRIZOLAN_NO_RECOMMENDS=1 leaves out the packages they recommend (Wine's alone are some
+# hundreds of MB).
 set -euo pipefail
 
 missing=()
@@ -12,5 +14,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  recommends=()
+  [ "${BRIZOLAN_NO_RECOMMENDS:-0}" = 1 ] && recommends=(--no-install-recommends)
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${recommends[@]}" "${missing[@]}"
 fi

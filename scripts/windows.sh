@@ -9,17 +9,7 @@ cd "$(dirname "$0")/.."
 
 # Without the recommended packages: Wine's recommendations alone are some hundreds of MB.
 packages=(g++-mingw-w64-x86-64-posix wine wine64 python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+BRIZOLAN_NO_RECOMMENDS=1 bash scripts/install_packages.sh "${packages[@]}"
 
 if [ ! -f build/data/Data.orv ] || [ ! -f build/data/Sound.orv ] ||
    [ ! -f build/assets/icons/brizolan-256.png ]; then
