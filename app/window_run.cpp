@@ -60,8 +60,9 @@ bool WindowRun::Start() {
 
 bool WindowRun::StartGame() {
     InputSource& input = scripted_ ? static_cast<InputSource&>(scriptInput_) : app_.Input();
-    // The frames are kept for the script's shots, and for the screenshot key.
-    game_ = std::make_unique<Game>(app_, input, plan_, plan_.Shots || !scripted_);
+    // The frames are kept for the script's shots; the screenshot key takes the frame the
+    // display shows when it is pressed, so a player's run copies no frame a tick.
+    game_ = std::make_unique<Game>(app_, input, plan_, plan_.Shots);
     TFormek& formek = game_->formek;
     formek.Seed = games_ == 0 ? o_.Seed : std::nullopt;
     formek.OnError = [this](const std::string& m) { ShowError(m); };
@@ -298,14 +299,14 @@ void WindowRun::SetActive() {
 // Writes the frame the game presented last, as the headless screenshot has it; the notice
 // says where it went.
 void WindowRun::TakeScreenshot() {
-    const Session& session = game_->session;
+    const TDXDraw& draw = game_->formek.DXDraw;
     try {
-        if (!session.LastFrame()) return;
+        if (draw.Presents() == 0) return;
         const std::string folder = ScreenshotFolder();
         if (folder.empty()) throw GameError("No folder for screenshots: HOME is not set");
         std::filesystem::create_directories(PathFromUtf8(folder));
         const std::string path = FreeShotPath(folder, std::time(nullptr));
-        const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(*session.LastFrame()));
+        const std::vector<std::uint8_t> png = EncodePng(ToStoredPicture(draw.PresentedFrame()));
         OutputFile out;
         out.Open(path);
         out.Write({reinterpret_cast<const char*>(png.data()), png.size()});
