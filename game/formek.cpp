@@ -47,6 +47,15 @@ TFormek::TFormek(DisplayBackend& display, AudioDevice* audio, InputSource& input
 
 void TFormek::FormCreate() {
     GameState& s = Game.State;
+    // The pictures of the other languages are not decoded: a third of the data file's
+    // pictures, and as much of the start-up, that the run never shows.
+    ImageList.Skip = [shown = Game.TextLanguage](std::string_view name) {
+        for (const Language other : {Language::Czech, Language::English}) {
+            const std::string_view suffix = PictureSuffix(other);
+            if (other != shown && !suffix.empty() && name.ends_with(suffix)) return true;
+        }
+        return false;
+    };
     ImageList.LoadDataFile("Data.orv");
     WaveList.LoadDataFile("Sound.orv");
     seedUsed_ = Seed ? *Seed : ClockSeed();

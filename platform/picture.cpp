@@ -694,8 +694,9 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
     try {
         // The file's bytes go as soon as the records hold their payloads, before the
         // pictures take their memory.
-        const std::vector<PictureRecord> records =
+        std::vector<PictureRecord> records =
             ParsePictureFile(ReadDataFile(fileName, DataFileKind::Pictures));
+        if (Skip) std::erase_if(records, [&](const PictureRecord& r) { return Skip(r.Name); });
         // Decoding the pictures is most of the start-up; they are decoded side by side. The
         // items are added in the file's order, and a failure leaves the list as it was.
         loaded.resize(records.size());

@@ -2,6 +2,7 @@
 // The picture list and its items: named pictures cut into a grid of equal patterns, drawn
 // by pattern number with one colour keyed out.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,6 +154,9 @@ class TDXImageList {
     // GameError "Cannot open file %s" or "Invalid stream format in %s" (ReadDataFile). Nothing
     // changes on failure.
     void LoadDataFile(const std::string& fileName);
+    // The names of the data file's items that LoadDataFile leaves out, undecoded (those of a
+    // language the run does not show, say); none when unset.
+    std::function<bool(std::string_view name)> Skip;
     // Adds items as a data file would (the last of a name wins).
     void Add(const PictureRecord& record);
     void Add(std::unique_ptr<TPictureCollectionItem> item);

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "game/formek.h"
+#include "platform/headless/headless.h"
 #include "support/fixture_data.h"
 #include "support/program_runs.h"
 
@@ -131,6 +133,24 @@ std::string Masked(const std::string& trace) {
 
 // The same scripts in both languages: the menus to a crash in the endless game, and the
 // last part to the landing and both endings.
+// A run decodes only its own language's pictures: the Czech one none of the English ones
+// (a third of the data file, and of the start-up), the English one both, as the English
+// pictures fall back on the Czech where a picture has no text.
+TEST(Language, ARunDecodesOnlyThePicturesOfItsLanguage) {
+    const std::string dir = TempDir("language-pictures");
+    WriteGameData(dir);
+    InFolder in(dir);
+    for (const Language language : {Cs, En}) {
+        HeadlessDisplay display;
+        HeadlessInput input;
+        TFormek formek(display, nullptr, input, TDXTimer::kDefaultTickRate);
+        formek.Game.TextLanguage = language;
+        formek.FormCreate();
+        EXPECT_NE(formek.ImageList.TryFindPicture("autori"), nullptr);
+        EXPECT_EQ(formek.ImageList.TryFindPicture("autori_en") != nullptr, language == En);
+    }
+}
+
 TEST(RealProgram, AnEnglishTraceDiffersFromTheCzechOnlyInTheTexts) {
     SKIP_WITHOUT_THE_PROGRAM();
     const std::string dir = TempDir("real-english");
