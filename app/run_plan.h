@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/settings_store.h"
+#include "platform/printable.h"
 
 namespace brizolan {
 
@@ -35,10 +36,6 @@ std::unique_ptr<SettingsStore> NativeSettingsPlace(const Options& o);
 std::variant<int, RunPlan> PrepareRun(const std::vector<std::string>& args,
                                       const SettingsPlace& settingsPlace);
 
-// Outside text (a file name, an option's value, a setting) as a message shows it: every
-// control byte and broken UTF-8 escaped as \xHH, so that no terminal control
-// reaches the terminal; printable UTF-8 as it is.
-std::string Printable(std::string_view text);
 // "brizolan: message" on the standard error, printable.
 void PrintError(const std::string& message);
 

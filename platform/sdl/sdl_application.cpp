@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/printable.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
@@ -60,22 +61,11 @@ bool VideoUnseen() {
 // Text from outside (a variable of the environment, SDL's reason) as a message shows it:
 // bytes outside printable ASCII escaped (\xHH), so that no terminal control reaches the
 // terminal, and cut after a line's length.
+// A variable's value or SDL's reason in the message: printable, and cut after a hundred
+// bytes.
 std::string Shown(std::string_view text) {
     constexpr std::size_t kShown = 100;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown;
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            shown += static_cast<char>(c);
-        } else {
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 15];
-        }
-    }
-    if (text.size() > kShown) shown += "...";
-    return shown;
+    return Printable(text.substr(0, kShown)) + (text.size() > kShown ? "..." : "");
 }
 
 // Says on standard error why there is no display, before the game's message, which names
