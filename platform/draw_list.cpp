@@ -83,6 +83,7 @@ void DrawList::Match() {
     // Matched pairs keep their order in both frames, so a pixel that only matched commands
     // touch is painted by the same drawings in the same order as before.
     std::size_t next = 1;
+    stay_.clear();
     for (std::size_t i = 1; i < count && next < shownCount; ++i) {
         const Command& c = commands_[i];
         // A mix drawn twice over a pixel is not the mix drawn once, and the drawings that
@@ -91,6 +92,7 @@ void DrawList::Match() {
         for (std::size_t j = next; j < shownCount && j < next + kLookAhead; ++j)
             if (c.Same(shown_[j])) {
                 matched_[i] = shownMatched_[j] = 1;
+                stay_.push_back(i);
                 next = j + 1;
                 break;
             }
@@ -102,11 +104,12 @@ void DrawList::Match() {
     // ...and where this frame's new drawing meets one that stays: there the one that stays
     // may come after it in this frame, and is drawn again over the cover in its order. Where
     // the new drawing meets nothing that stays, the surface shows the cover already.
+    if (stay_.empty()) return;
     for (std::size_t i = 1; i < count; ++i) {
         if (matched_[i]) continue;
-        for (std::size_t k = 1; k < count; ++k)
-            if (matched_[k] && Overlap(commands_[i].Area, commands_[k].Area))
-                restore_.push_back(Meet(commands_[i].Area, commands_[k].Area));
+        const Rect& area = commands_[i].Area;
+        for (const std::size_t k : stay_)
+            if (Overlap(area, commands_[k].Area)) restore_.push_back(Meet(area, commands_[k].Area));
     }
 }
 

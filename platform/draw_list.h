@@ -32,6 +32,7 @@ class DrawList {
         shown_.reserve(kReserved);
         matched_.reserve(kReserved);
         shownMatched_.reserve(kReserved);
+        stay_.reserve(kReserved);
         restore_.reserve(kReserved);
         damage_.reserve(kReserved);
     }
@@ -90,6 +91,7 @@ class DrawList {
     std::vector<Command> commands_;
     std::vector<Command> shown_;                // the frame the surface shows, as it was drawn
     std::vector<char> matched_, shownMatched_;  // per command: drawn again as before
+    std::vector<std::size_t> stay_;             // the matched commands, in order
     std::vector<Rect> restore_;                 // where the cover goes back, before merging
     std::vector<Rect> damage_;                  // where the last Replay painted
     std::uint64_t damageFrom_ = 0;              // the surface's count of changes before it
