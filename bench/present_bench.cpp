@@ -145,16 +145,17 @@ constexpr int kWindowBatch = 8;  // ticks played on from the scene before it is 
 
 // What the program pays in a window for a tick of the scene: its two looks at the events
 // (one before the tick, one before the wait), the tick drawn into the surface, its changes
-// widened into the window's pixels (or the texture) and sent to the X server, and the copy
-// of the frame that a player's run keeps for the screenshot key. The game plays on from the
-// scene for a few ticks between puttings back, its sprites moving as in a game.
+// widened into the window's pixels (or the texture) and sent to the X server. A player's run
+// keeps no copy of the frame (the screenshot key takes the one the window keeps), so neither
+// does this. The game plays on from the scene for a few ticks between puttings back, its
+// sprites moving as in a game.
 void WindowTickIn(benchmark::State& state, void (*scene)(GameRun&), PresentPath path) {
     WindowApp window(path);
     GameRun run(&window.app->Display());
     scene(run);
     run.Save();
     const Options options;
-    Session session(run.Formek, options, true);
+    Session session(run.Formek, options);
     session.Tick(kLag);
     while (state.KeepRunningBatch(kWindowBatch)) {
         state.PauseTiming();

@@ -160,7 +160,8 @@ void TFormek::DXTimerTimer(int LagCount) {
     DXSpriteEngine.MoveAll(LagCount);
     DXSpriteEngine.RemoveDead();
     DrawFrame();
-    DXDraw.Present();
+    const SurfaceDamage damage = frameDraws_.Damage();
+    DXDraw.Present(&damage);
 }
 
 void TFormek::DrawFrame() {

@@ -23,9 +23,12 @@ bool TDXDraw::SurfaceReady() {
     return true;
 }
 
-void TDXDraw::Present() {
+void TDXDraw::Present(const SurfaceDamage* damage) {
     if (!initialized_ || lost_) return;
-    backend_.Present(surface_);
+    if (damage)
+        backend_.PresentDamaged(surface_, *damage);
+    else
+        backend_.Present(surface_);
     ++presents_;
 }
 

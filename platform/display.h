@@ -22,6 +22,15 @@ class DisplayBackend {
     // of an earlier frame instead of copying them (the headless screen keeps its frame so):
     // the frame tick paints every pixel of the surface before it presents.
     virtual void Present(Surface& surface) = 0;
+    // The same, told where the surface may have changed since it was last shown (the
+    // damage's counts of changes say from when to when): a backend that sends only what
+    // changed can take that instead of comparing the frame with the one it showed. It must
+    // check that the damage starts at the frame it showed; one that keeps no such account
+    // presents as Present does.
+    virtual void PresentDamaged(Surface& surface, const SurfaceDamage& damage) {
+        (void)damage;
+        Present(surface);
+    }
     // The frame shown last, where the backend keeps one; nullptr: it is still the surface's.
     virtual const Surface* ShownFrame() const { return nullptr; }
     // Shows or hides the mouse pointer over the window.
@@ -43,7 +52,8 @@ class TDXDraw {
     // True when the surface can be drawn this tick; restores a lost screen first, clearing
     // the surface and making the pictures again from the stored ones.
     bool SurfaceReady();
-    void Present();
+    // Shows the surface; damage, where given, tells where it changed (DrawList::Damage).
+    void Present(const SurfaceDamage* damage = nullptr);
     // How many frames have been shown so far.
     long long Presents() const { return presents_; }
     // The frame presented last: the surface itself unless the screen took its pixels.

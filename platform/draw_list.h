@@ -10,6 +10,11 @@
 // surface alone, so a pixel that no operation of the frame before touched after its cover
 // still shows the cover, and painting the cover again where the others were gives every
 // pixel what painting the whole frame would.
+//
+// What is drawn again just as the frame before drew it (the same picture, pattern and place,
+// in the same order among the others) is left as it is: a pixel that only such drawings
+// touch already shows what the new frame would paint there. Only what the two frames drew
+// differently gets the cover back, and the drawing that stayed is drawn again only there.
 
 #include <cstdint>
 #include <vector>
@@ -25,27 +30,29 @@ class DrawList {
     DrawList() {
         commands_.reserve(kReserved);
         shown_.reserve(kReserved);
+        matched_.reserve(kReserved);
+        shownMatched_.reserve(kReserved);
+        stay_.reserve(kReserved);
+        restore_.reserve(kReserved);
+        damage_.reserve(kReserved);
     }
 
     // What the drawing operations put off, each with the part of the surface it may touch.
     void Fill(const Rect& area, Pixel value) {
-        Add({Kind::Fill, nullptr, area, value, 0, 0, 0, {}});
+        Add({Kind::Fill, nullptr, area, value, 0, 0, 0, {}, 0, false});
     }
-    void Pattern(const TPictureCollectionItem* item, const Rect& area, int x, int y, int n) {
-        Add({Kind::Pattern, item, area, 0, x, y, n, {}});
-    }
+    void Pattern(const TPictureCollectionItem* item, const Rect& area, int x, int y, int n);
     void Blended(const TPictureCollectionItem* item, const Rect& area, const Rect& dest, int n,
-                 int alpha) {
-        Add({Kind::Blended, item, area, 0, alpha, 0, n, dest});
-    }
-    void Tiled(const TPictureCollectionItem* item, const Rect& area, int n, int shift, int first) {
-        Add({Kind::Tiled, item, area, 0, shift, first, n, {}});
-    }
+                 int alpha);
+    void Tiled(const TPictureCollectionItem* item, const Rect& area, int n, int shift, int first);
 
     // Draws the list into the surface, in the order it was made, and empties it.
     void Replay(Surface& surface);
     // What the last Replay painted: the whole surface, or less where it kept what was shown.
     std::int64_t PaintedLast() const { return painted_; }
+    // Where the last Replay may have changed the surface it drew into (the whole surface
+    // where it kept nothing), for a screen that sends only what changed.
+    SurfaceDamage Damage() const { return {shownOn_, damageFrom_, shownChanges_, damage_}; }
 
   private:
     static constexpr std::size_t kReserved = 512;  // more than the busiest frame draws
@@ -57,6 +64,14 @@ class DrawList {
         Pixel Value;
         int A, B, N;  // x, y / alpha / shift, first
         Rect Dest;
+        std::uint64_t Readying;  // the item's, when it was put off
+        bool Keyed;              // the item's Transparent then
+        // Whether the two draw the same pixels at the same place (from the same picture).
+        bool Same(const Command& o) const {
+            return What == o.What && Item == o.Item && Area == o.Area && Value == o.Value &&
+                   A == o.A && B == o.B && N == o.N && Dest == o.Dest && Readying == o.Readying &&
+                   Keyed == o.Keyed;
+        }
     };
     void Add(const Command& command) {
         if (command.Area.Left < command.Area.Right && command.Area.Top < command.Area.Bottom)
@@ -68,9 +83,18 @@ class DrawList {
     // Whether the surface shows the frame last drawn, and this frame starts with the cover
     // that one did: then only what that frame drew over its cover needs the cover again.
     bool KeepShown(const Surface& surface) const;
+    // Pairs the commands drawn again as the frame shown drew them (matched_, shownMatched_),
+    // in the same order in both, and gathers where the cover goes back (restore_).
+    void Match();
+    void PutCoverBack(Surface& surface);
 
     std::vector<Command> commands_;
-    std::vector<Command> shown_;  // the frame the surface shows, as it was drawn
+    std::vector<Command> shown_;                // the frame the surface shows, as it was drawn
+    std::vector<char> matched_, shownMatched_;  // per command: drawn again as before
+    std::vector<std::size_t> stay_;             // the matched commands, in order
+    std::vector<Rect> restore_;                 // where the cover goes back, before merging
+    std::vector<Rect> damage_;                  // where the last Replay painted
+    std::uint64_t damageFrom_ = 0;              // the surface's count of changes before it
     const Surface* shownOn_ = nullptr;
     std::uint64_t shownChanges_ = 0;   // the surface's count of changes after it was drawn
     std::uint64_t shownReadying_ = 0;  // its cover's item's, when it was drawn

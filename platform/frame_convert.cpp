@@ -158,4 +158,32 @@ void TakeChanges(const Surface& frame, Surface& shown, std::vector<Rect>& bands)
     }
 }
 
+void TakeDamage(const Surface& frame, std::span<const Rect> damage, Surface& shown,
+                std::vector<Rect>& bands) {
+    bands.clear();
+    auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.Width()) * r.Height(); };
+    for (const Rect& given : damage) {
+        Rect r = Meet(given, frame.Bounds());
+        if (r.Left >= r.Right || r.Top >= r.Bottom) continue;
+        // Into the rectangles so far where it overlaps one or lies close by; the rectangle it
+        // grows into is looked at against the ones after it.
+        for (std::size_t i = 0; i < bands.size();) {
+            const Rect both = Around(bands[i], r);
+            if (Overlap(bands[i], r) || area(both) * 4 <= (area(bands[i]) + area(r)) * 5) {
+                r = both;
+                bands[i] = bands.back();
+                bands.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        bands.push_back(r);
+    }
+    const std::size_t rowBytes = sizeof(Pixel);
+    for (const Rect& band : bands)
+        for (int y = band.Top; y < band.Bottom; ++y)
+            std::memcpy(shown.Row(y) + band.Left, frame.Row(y) + band.Left,
+                        static_cast<std::size_t>(band.Width()) * rowBytes);
+}
+
 }  // namespace brizolan

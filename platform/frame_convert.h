@@ -4,6 +4,7 @@
 // colour is exactly the one a screenshot of the frame holds.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/surface.h"
@@ -32,5 +33,11 @@ void ExpandArea(const Surface& surface, const Rect& area, void* target, int pitc
 // gives none.
 inline constexpr int kBandGap = 8;
 void TakeChanges(const Surface& frame, Surface& shown, std::vector<Rect>& bands);
+// The same where the caller knows where frame may differ from shown (rectangles that may
+// overlap, damage): those parts alone are copied and given, merged into rectangles that
+// overlap little (one around those that overlap, or whose rectangle around them is not much
+// larger than they are), in no particular order. Nothing else of either frame is read.
+void TakeDamage(const Surface& frame, std::span<const Rect> damage, Surface& shown,
+                std::vector<Rect>& bands);
 
 }  // namespace brizolan

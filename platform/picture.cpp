@@ -279,6 +279,42 @@ inline void SelectRow(Pixel* to, const Pixel* from, const Pixel* drawn, int n) {
         to[i] = static_cast<Pixel>((from[i] & drawn[i]) | (to[i] & ~drawn[i]));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Copies n pixels, sixteen at a time with the last group overlapping the one before, for
+// processors with AVX2 (chosen at run time: the build stays plain x86-64).
+__attribute__((target("avx2"))) inline void CopyWide(Pixel* to, const Pixel* from, int n) {
+    using Wide = Pixel __attribute__((vector_size(32)));
+    constexpr int kWide = 16;
+    if (n < kWide) return CopyRun(to, from, n);
+    for (int i = 0;; i += kWide) {
+        const bool last = i + kWide >= n;
+        if (last) i = n - kWide;
+        Wide v;
+        std::memcpy(&v, from + i, sizeof v);
+        std::memcpy(to + i, &v, sizeof v);
+        if (last) return;
+    }
+}
+
+// Rows of a tiling's part from the pattern's own rows: row y of the surface (to, each stride
+// pixels after the one before) shows pattern row (row + y) mod height (each patternStride after
+// the one before, from pattern), its columns from start on, wrapping at width.
+__attribute__((target("avx2"))) void TileRowsAvx2(Pixel* to, int stride, int columns, int rows,
+                                                  const Pixel* pattern, int patternStride,
+                                                  int width, int height, int row, int start) {
+    for (int y = 0; y < rows; ++y, to += stride) {
+        const Pixel* from = pattern + static_cast<std::size_t>(row) * patternStride;
+        for (int x = 0, column = start; x < columns; column = 0) {
+            const int count = std::min(columns - x, width - column);
+            CopyWide(to + x, from + column, count);
+            x += count;
+        }
+        if (++row == height) row = 0;
+    }
+}
+
+#endif
+
 constexpr int kFullWeight = 32;  // the weight of the pattern alone
 
 // Each colour field becomes (src x a + dst x (32 - a)) / 32, rounded down. The largest
@@ -548,6 +584,20 @@ void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int
         }
         return;
     }
+#if defined(__x86_64__) || defined(__i386__)
+    // A part of rows (the cover put back under what moved): copied from the pattern's own
+    // rows, a piece each time the part passes the pattern's right edge, without a call per
+    // row. The pattern (32 KB for the ground) stays in the caches, where the tiled rows of the
+    // surface's width (200 KB) were read from farther away.
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && clip.Left + shift >= 0) {
+        const Rect src = PatternRect(n);
+        TileRowsAvx2(surface.Row(clip.Top) + clip.Left, width, clip.Width(), clip.Height(),
+                     pixels_.data() + static_cast<std::size_t>(src.Top) * Picture.Width + src.Left,
+                     Picture.Width, ItemWidth(), h, row, (clip.Left + shift) % ItemWidth());
+        return;
+    }
+#endif
     Pixel* to = surface.Row(clip.Top) + clip.Left;
     const Pixel* from = band + clip.Left;
     for (int y = clip.Top; y < clip.Bottom; ++y, to += width) {

@@ -52,6 +52,16 @@ constexpr Rect Around(const Rect& a, const Rect& b) {
             std::max(a.Bottom, b.Bottom)};
 }
 
+class Surface;
+
+// Where a surface may have changed between two of its counts of changes (Surface::Changes):
+// outside the rectangles, its pixels at count To are those it had at count From.
+struct SurfaceDamage {
+    const Surface* On = nullptr;
+    std::uint64_t From = 0, To = 0;
+    std::span<const Rect> Rects;
+};
+
 class Surface {
   public:
     Surface(int width, int height)

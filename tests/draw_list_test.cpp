@@ -1,6 +1,7 @@
 // Frames whose drawing is put off and then keeps what the surface already shows: the count of
-// a surface's changes that tells whether it still shows a frame, and frame after frame of
-// random drawing held to the same drawing done at once, pixel for pixel.
+// a surface's changes that tells whether it still shows a frame, frame after frame of random
+// drawing held to the same drawing done at once, pixel for pixel, and a scene of sprites that
+// mostly stay, whose damage holds every pixel that changed.
 #include "platform/draw_list.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,122 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
     }
     // Most frames kept what showed: the test saw the path it is about.
     EXPECT_GT(kept, 400);
+}
+
+// A scene as the game's: sprites that mostly stay where they are from frame to frame, some
+// moving, changing pattern, going, coming or changing places in the order, clouds drawn
+// anew over them, over a ground. Drawn put off and at once, both surfaces are equal in every
+// frame; every pixel that changed since the frame before lies in the list's damage; and
+// what stayed is not painted again.
+TEST(DrawList, DrawingThatStaysIsLeftAsItIsAndTheDamageHoldsWhatChanged) {
+    constexpr int kW = 160, kH = 120;
+    const auto ground =
+        Item(Picture(32, 24, [](int x, int y) { return Colour(x, y, 0x102030); }), 0, 0, false);
+    const auto sprites =
+        Item(Picture(60, 16,
+                     [](int x, int y) -> std::uint32_t {
+                         const int n = x / 20, px = x % 20;
+                         const bool drawn = n == 0 ? (px - 10) * (px - 10) + (y - 8) * (y - 8) < 60
+                                            : n == 1 ? (px + y) % 3 == 0
+                                                     : px > 2 && y > 3;
+                         return drawn ? Colour(x, y, 0x708090) : kKey;
+                     }),
+             20, 16, true);
+    const auto cloud = Item(Picture(20, 14,
+                                    [](int x, int y) {
+                                        return (x - 10) * (x - 10) + (y - 7) * (y - 7) < 40
+                                                   ? Colour(x, y, 0xA0B0C0)
+                                                   : kKey;
+                                    }),
+                            0, 0, true);
+    struct Sprite {
+        int X, Y, N;
+    };
+    std::mt19937 random(11);
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    std::vector<Sprite> scene;
+    for (int i = 0; i < 12; ++i)
+        scene.push_back({between(-10, kW - 10), between(-8, kH - 8), i % 3});
+    Surface put(kW, kH), now(kW, kH);
+    DrawList list;
+    std::int64_t paintedKept = 0;
+    int kept = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int change = between(0, 3); change > 0; --change) {
+            Sprite& s =
+                scene[static_cast<std::size_t>(between(0, static_cast<int>(scene.size()) - 1))];
+            switch (between(0, 5)) {
+                case 0:
+                    s.Y += between(1, 3);
+                    break;
+                case 1:
+                    s.X += between(-2, 2);
+                    break;
+                case 2:
+                    s.N = (s.N + 1) % 3;
+                    break;
+                case 3:
+                    if (scene.size() > 4) scene.erase(scene.begin() + between(0, 3));
+                    break;
+                case 4:
+                    scene.push_back({between(0, kW - 20), between(0, kH - 16), between(0, 2)});
+                    break;
+                case 5: {
+                    const std::size_t i =
+                        static_cast<std::size_t>(between(0, static_cast<int>(scene.size()) - 2));
+                    std::swap(scene[i], scene[i + 1]);
+                    break;
+                }
+            }
+        }
+        if (frame % 50 == 49) {  // the ground made anew: nothing may be kept
+            for (std::uint32_t& c : ground->Picture.Rgb) c ^= 0x0C0C0C;
+            ground->Ready();
+        }
+        const int clouds = frame % 4;
+        auto draw = [&](DrawTarget target) {
+            ground->DrawTiled(target, 0, 3, 5);
+            for (std::size_t i = 0; i < scene.size(); ++i) {
+                const Sprite& s = scene[i];
+                sprites->DrawPattern(target, s.X, s.Y, s.N);
+                if (static_cast<int>(i) < clouds)
+                    cloud->DrawBlended(target, {s.X + 5, s.Y + 3, s.X + 35, s.Y + 24}, 0, 90);
+            }
+        };
+        const Surface before = put;
+        {
+            DeferredDrawing deferred(put, list);
+            draw(deferred.Target());
+        }
+        draw(now);
+        const Surface& a = put;
+        const Surface& b = now;
+        ASSERT_TRUE(std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin()));
+        const SurfaceDamage damage = list.Damage();
+        EXPECT_EQ(damage.On, &put);
+        EXPECT_EQ(damage.To, put.Changes());
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                if (a.At(x, y) == before.At(x, y)) continue;
+                ASSERT_TRUE(std::any_of(damage.Rects.begin(), damage.Rects.end(),
+                                        [&](const Rect& r) {
+                                            return x >= r.Left && x < r.Right && y >= r.Top &&
+                                                   y < r.Bottom;
+                                        }))
+                    << "changed outside the damage at " << x << " " << y;
+            }
+        if (list.PaintedLast() < static_cast<std::int64_t>(kW) * kH) {
+            ++kept;
+            paintedKept += list.PaintedLast();
+        }
+    }
+    // Most frames kept what showed, and painted little of what stayed: all the sprites'
+    // rectangles and their cover would be more than this.
+    ASSERT_GT(kept, 300);
+    EXPECT_LT(paintedKept / kept, 12 * 20 * 16);
 }
 
 }  // namespace brizolan::testing

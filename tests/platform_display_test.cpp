@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display.h"
@@ -154,6 +155,56 @@ TEST(Display, TheChangesOfAFrameAreTheBandsOfRowsThatDiffer) {
             ASSERT_EQ(window[y * 50 + x], inside ? 0xFF000000 | ToRgb(frame.At(x, y)) : 7u)
                 << x << " " << y;
         }
+}
+
+// Told where the frame may differ (the draw list's damage), the present copies only those
+// parts and sends rectangles around them that overlap little; the rest of the frame is not
+// read, so a pixel changed outside the damage stays as it was shown.
+TEST(Display, TheDamageOfAFrameIsCopiedAndGatheredIntoFewRectangles) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> damage;
+        std::vector<Rect> bands;  // in any order
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}},
+        {"an empty rectangle", {{5, 5, 5, 9}}, {}},
+        {"one rectangle", {{3, 4, 9, 7}}, {{3, 4, 9, 7}}},
+        {"cut to the frame", {{-3, -2, 5, 4}, {36, 27, 45, 33}}, {{0, 0, 5, 4}, {36, 27, 40, 30}}},
+        {"overlapping", {{2, 2, 10, 10}, {5, 5, 12, 12}}, {{2, 2, 12, 12}}},
+        {"a sprite moved down a row", {{10, 10, 20, 20}, {10, 11, 20, 21}}, {{10, 10, 20, 21}}},
+        {"close by, little more around them", {{0, 0, 10, 10}, {0, 11, 10, 20}}, {{0, 0, 10, 20}}},
+        {"far apart", {{0, 0, 4, 4}, {30, 20, 36, 26}}, {{0, 0, 4, 4}, {30, 20, 36, 26}}},
+        {"one between two joins them",
+         {{0, 0, 6, 6}, {20, 0, 26, 6}, {4, 1, 22, 5}},
+         {{0, 0, 26, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface shown(40, 30);
+        for (std::size_t i = 0; i < shown.Pixels().size(); ++i)
+            shown.Pixels()[i] = static_cast<Pixel>(i * 7);
+        Surface frame = shown;
+        for (Pixel& p : frame.Pixels()) p ^= 0x0821;  // every pixel differs
+        const Surface before = shown;
+        std::vector<Rect> bands = {{1, 1, 2, 2}};  // what was there before goes
+        TakeDamage(frame, c.damage, shown, bands);
+        auto sorted = [](std::vector<Rect> r) {
+            std::sort(r.begin(), r.end(), [](const Rect& a, const Rect& b) {
+                return std::tie(a.Top, a.Left) < std::tie(b.Top, b.Left);
+            });
+            return r;
+        };
+        EXPECT_EQ(sorted(bands), sorted(c.bands));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool inside = std::any_of(bands.begin(), bands.end(), [&](const Rect& b) {
+                    return x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
+                });
+                ASSERT_EQ(shown.At(x, y), inside ? frame.At(x, y) : before.At(x, y))
+                    << x << " " << y;
+            }
+    }
 }
 
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {

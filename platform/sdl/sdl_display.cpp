@@ -163,6 +163,14 @@ bool SdlDisplay::Restore() {
 }
 
 void SdlDisplay::Present(Surface& surface) {
+    Show(surface, nullptr);
+}
+
+void SdlDisplay::PresentDamaged(Surface& surface, const SurfaceDamage& damage) {
+    Show(surface, &damage);
+}
+
+void SdlDisplay::Show(Surface& surface, const SurfaceDamage* damage) {
     if (!window_) return;
     if (surface.Width() != frameWidth_ || surface.Height() != frameHeight_) {
         frameWidth_ = surface.Width();
@@ -174,13 +182,21 @@ void SdlDisplay::Present(Surface& surface) {
         }
     }
     if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
-        TakeChanges(surface, *last_, changes_);
+        // The damage tells where to look when it starts at the frame kept here; else the
+        // frame is compared with it whole.
+        if (damage && damage->On == &surface && presentedOn_ == &surface &&
+            damage->From == presentedChanges_ && damage->To == surface.Changes())
+            TakeDamage(surface, damage->Rects, *last_, changes_);
+        else
+            TakeChanges(surface, *last_, changes_);
     } else {
         last_ = surface;
         changes_.assign(1, surface.Bounds());
         textureStale_ = true;
         windowHoldsFrame_ = false;
     }
+    presentedOn_ = &surface;
+    presentedChanges_ = surface.Changes();
     if (!renderer_) {
         DrawSoftware(true);
         return;

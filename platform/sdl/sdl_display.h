@@ -26,6 +26,9 @@ class SdlDisplay : public DisplayBackend {
     // (so that the game's next frame can keep what it shows): the frame is copied, changed
     // parts only, into one kept here, for Redraw and for screenshots.
     void Present(Surface& surface) override;
+    // The same, with the rectangles where the frame may have changed taking the place of
+    // the comparison, when they start at the frame shown last.
+    void PresentDamaged(Surface& surface, const SurfaceDamage& damage) override;
     const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
     void ShowCursor(bool show) override;
 
@@ -53,6 +56,7 @@ class SdlDisplay : public DisplayBackend {
     bool Vsync() const { return vsync_; }
 
   private:
+    void Show(Surface& surface, const SurfaceDamage* damage);
     bool UseGpu();
     bool MakeTexture(int width, int height);
     void DrawGpu();
@@ -80,7 +84,10 @@ class SdlDisplay : public DisplayBackend {
     bool vsync_ = false;
     bool pending_ = false;       // the newest frame is uploaded but not shown yet
     std::vector<Rect> changes_;  // where the last present's frame differed from the one before
-    bool textureStale_ = true;   // the texture does not hold last_: the next upload is whole
+    // The surface presented last and its count of changes then: last_ holds its pixels.
+    const Surface* presentedOn_ = nullptr;
+    std::uint64_t presentedChanges_ = 0;
+    bool textureStale_ = true;  // the texture does not hold last_: the next upload is whole
     // The window's pixels the last software drawing went into, and whether they hold last_
     // as it is, with nothing over it.
     const void* drawnPixels_ = nullptr;
