@@ -759,11 +759,10 @@ struct TDXImageList::Later {
     enum class State { Waiting, Converting, Done };
     struct Entry {
         TPictureCollectionItem* Item;
-        std::span<const std::uint8_t> Png;  // in Bytes
+        std::vector<std::uint8_t> Png;  // until it is converted
         State Now = State::Waiting;
         std::exception_ptr Failure;
     };
-    std::vector<std::uint8_t> Bytes;  // the data file's, until every entry is Done
     std::mutex Mutex;
     std::condition_variable Finished;
     std::vector<Entry> Entries;
@@ -824,6 +823,7 @@ void TDXImageList::Convert(std::size_t at) const {
     } catch (...) {
         failure = std::current_exception();
     }
+    std::vector<std::uint8_t>().swap(entry.Png);  // the payload has served
     std::unique_lock lock(later.Mutex);
     // The surface may have been made meanwhile: the item is readied as every other was.
     while (!failure && ready_ && !entry.Item->Readied()) {
@@ -837,8 +837,7 @@ void TDXImageList::Convert(std::size_t at) const {
     }
     entry.Failure = failure;
     entry.Now = Later::State::Done;
-    if (later.Left.fetch_sub(1, std::memory_order_release) == 1)
-        std::vector<std::uint8_t>().swap(later.Bytes);  // the last payload has served
+    later.Left.fetch_sub(1, std::memory_order_release);
     later.Finished.notify_all();
 }
 
@@ -872,7 +871,8 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
     std::vector<PictureInPlace> records;
     std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
-    std::vector<char> whole;  // per item: made whole here, not put off
+    std::vector<char> whole;                      // per item: made whole here, not put off
+    std::vector<std::vector<std::uint8_t>> kept;  // the payloads of those put off
     try {
         // Checking and decoding the pictures is most of the start-up; they are done side by
         // side, the threads starting while the file is read. A payload that the quick path
@@ -887,15 +887,20 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
                                   [&](const PictureInPlace& r) { return Skip(r.Record.Name); });
                 loaded.resize(records.size());
                 whole.assign(records.size(), true);
+                kept.resize(records.size());
                 return LargestFirst(records.size(),
                                     [&](std::size_t i) { return records[i].Png.size(); });
             },
             [&](std::size_t i, std::vector<std::uint8_t>& scratch) {
                 loaded[i] = ItemOf(records[i].Record);
 #ifndef BRIZOLAN_NO_THREADS
-                if (const std::optional<PictureSize> size =
-                        CheckDataFilePicture(records[i].Png, scratch)) {
+                // The payload is copied out of the file's bytes, which go when the load
+                // ends (with those of the pictures left out), and checked in the copy while
+                // it is in the cache.
+                std::vector<std::uint8_t> png(records[i].Png.begin(), records[i].Png.end());
+                if (const std::optional<PictureSize> size = CheckDataFilePicture(png, scratch)) {
                     CheckPatternFits(*loaded[i], size->Width, size->Height);
+                    kept[i] = std::move(png);
                     whole[i] = false;
                     return;
                 }
@@ -907,6 +912,8 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
     } catch (const GameError& e) {
         throw NamingTheFile(e, fileName);
     }
+    records.clear();
+    std::vector<std::uint8_t>().swap(bytes);  // before the pictures take their memory
     Clear();
     auto later = std::make_unique<Later>();
     for (std::size_t i = 0; i < loaded.size(); ++i) {
@@ -915,14 +922,13 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
             if (ready_) item.Ready();
         } else {
             item.laterEntry_ = static_cast<int>(later->Entries.size());
-            later->Entries.push_back({&item, records[i].Png, Later::State::Waiting, nullptr});
+            later->Entries.push_back({&item, std::move(kept[i]), Later::State::Waiting, nullptr});
         }
         byName_.insert_or_assign(item.Name, &item);
         items_.push_back(std::move(loaded[i]));
     }
     Changed();
     if (later->Entries.empty()) return;
-    later->Bytes = std::move(bytes);  // the payloads stay where they are
     later->Left = later->Entries.size();
     later_ = std::move(later);
 #ifndef BRIZOLAN_NO_THREADS
