@@ -759,10 +759,13 @@ struct TDXImageList::Later {
     enum class State { Waiting, Converting, Done };
     struct Entry {
         TPictureCollectionItem* Item;
-        std::vector<std::uint8_t> Png;  // until it is converted
+        std::span<const std::uint8_t> Png;  // in Payloads
         State Now = State::Waiting;
         std::exception_ptr Failure;
     };
+    // The payloads, side by side in one block that goes at once when every entry is Done: in
+    // blocks of their own they would leave holes between the pictures.
+    std::unique_ptr<std::uint8_t[]> Payloads;
     std::mutex Mutex;
     std::condition_variable Finished;
     std::vector<Entry> Entries;
@@ -823,7 +826,6 @@ void TDXImageList::Convert(std::size_t at) const {
     } catch (...) {
         failure = std::current_exception();
     }
-    std::vector<std::uint8_t>().swap(entry.Png);  // the payload has served
     std::unique_lock lock(later.Mutex);
     // The surface may have been made meanwhile: the item is readied as every other was.
     while (!failure && ready_ && !entry.Item->Readied()) {
@@ -837,7 +839,8 @@ void TDXImageList::Convert(std::size_t at) const {
     }
     entry.Failure = failure;
     entry.Now = Later::State::Done;
-    later.Left.fetch_sub(1, std::memory_order_release);
+    if (later.Left.fetch_sub(1, std::memory_order_release) == 1)
+        later.Payloads.reset();  // the last one has served
     later.Finished.notify_all();
 }
 
@@ -871,8 +874,10 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
     std::vector<PictureInPlace> records;
     std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
-    std::vector<char> whole;                      // per item: made whole here, not put off
-    std::vector<std::vector<std::uint8_t>> kept;  // the payloads of those put off
+    std::vector<char> whole;  // per item: made whole here, not put off
+    // The payloads, copied out of the file's bytes: each at its place in one block.
+    std::unique_ptr<std::uint8_t[]> payloads;
+    std::vector<std::size_t> placed;
     try {
         // Checking and decoding the pictures is most of the start-up; they are done side by
         // side, the threads starting while the file is read. A payload that the quick path
@@ -887,7 +892,15 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
                                   [&](const PictureInPlace& r) { return Skip(r.Record.Name); });
                 loaded.resize(records.size());
                 whole.assign(records.size(), true);
-                kept.resize(records.size());
+                placed.resize(records.size());
+                std::size_t size = 0;
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    placed[i] = size;
+                    size += records[i].Png.size();
+                }
+#ifndef BRIZOLAN_NO_THREADS
+                payloads.reset(new std::uint8_t[size]);  // each byte copied before it is read
+#endif
                 return LargestFirst(records.size(),
                                     [&](std::size_t i) { return records[i].Png.size(); });
             },
@@ -897,10 +910,12 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
                 // The payload is copied out of the file's bytes, which go when the load
                 // ends (with those of the pictures left out), and checked in the copy while
                 // it is in the cache.
-                std::vector<std::uint8_t> png(records[i].Png.begin(), records[i].Png.end());
+                const std::span<std::uint8_t> png(payloads.get() + placed[i],
+                                                  records[i].Png.size());
+                std::copy(records[i].Png.begin(), records[i].Png.end(), png.begin());
                 if (const std::optional<PictureSize> size = CheckDataFilePicture(png, scratch)) {
                     CheckPatternFits(*loaded[i], size->Width, size->Height);
-                    kept[i] = std::move(png);
+                    records[i].Png = png;
                     whole[i] = false;
                     return;
                 }
@@ -912,7 +927,6 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
     } catch (const GameError& e) {
         throw NamingTheFile(e, fileName);
     }
-    records.clear();
     std::vector<std::uint8_t>().swap(bytes);  // before the pictures take their memory
     Clear();
     auto later = std::make_unique<Later>();
@@ -922,13 +936,14 @@ void TDXImageList::LoadDataFile(const std::string& fileName) {
             if (ready_) item.Ready();
         } else {
             item.laterEntry_ = static_cast<int>(later->Entries.size());
-            later->Entries.push_back({&item, std::move(kept[i]), Later::State::Waiting, nullptr});
+            later->Entries.push_back({&item, records[i].Png, Later::State::Waiting, nullptr});
         }
         byName_.insert_or_assign(item.Name, &item);
         items_.push_back(std::move(loaded[i]));
     }
     Changed();
     if (later->Entries.empty()) return;
+    later->Payloads = std::move(payloads);  // the entries' payloads stay where they are
     later->Left = later->Entries.size();
     later_ = std::move(later);
 #ifndef BRIZOLAN_NO_THREADS

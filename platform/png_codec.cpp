@@ -103,20 +103,26 @@ std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> byte
     const std::optional<Unfiltered> layout = ReadChunks(bytes, stream, joined);
     if (!layout) return {};
     const std::uint32_t width = layout->Width, height = layout->Height;
-    const std::size_t stride = layout->Stride();
-    // Every byte of the rows is written by the inflating before it is read.
-    std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[stride * height]);
-    if (!InflateRows(stream, *layout, rows.get())) return {};
+    const std::size_t stride = layout->Stride(), pixels = std::size_t{width} * height;
     StoredPicture picture;
     picture.Width = static_cast<int>(width);
     picture.Height = static_cast<int>(height);
-    picture.Rgb.resize(std::size_t{width} * height);
+    picture.Rgb.resize(pixels);
+    // The rows are inflated into the end of the picture's own memory (four bytes a pixel
+    // hold the three and a row's filter byte) and repacked forward from its start: pixel p's
+    // four bytes end before the first byte of pixel p + 1 is read, so no byte is written
+    // before it was read, and no second buffer of the size is needed.
+    auto* memory = reinterpret_cast<std::uint8_t*>(picture.Rgb.data());
+    std::uint8_t* const rows = memory + pixels * 4 - stride * height;
+    if (!InflateRows(stream, *layout, rows)) return {};
+    std::uint32_t* to = picture.Rgb.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = rows.get() + y * stride + 1;
-        std::uint32_t* to = picture.Rgb.data() + std::size_t{y} * width;
-        for (std::uint32_t x = 0; x < width; ++x)
-            to[x] = std::uint32_t{row[3 * x]} << 16 | std::uint32_t{row[3 * x + 1]} << 8 |
-                    row[3 * x + 2];
+        const std::uint8_t* row = rows + y * stride + 1;
+        for (std::uint32_t x = 0; x < width; ++x, ++to) {
+            const std::uint32_t rgb = std::uint32_t{row[3 * x]} << 16 |
+                                      std::uint32_t{row[3 * x + 1]} << 8 | row[3 * x + 2];
+            *to = rgb;
+        }
     }
     return picture;
 }
