@@ -12,6 +12,8 @@
 
 #ifdef __linux__
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "platform/data_file.h"
@@ -752,6 +754,25 @@ std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& rec
     return item;
 }
 
+namespace {
+
+// Gives the whole pages of a payload that has served back to the system, so that the block
+// of payloads shrinks as the pictures that take its place grow: it goes whole only when the
+// last is converted, and its pages would be held until then.
+void ForgetPayload(std::span<const std::uint8_t> png) {
+#ifdef __linux__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(png.data()) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(png.data()) + png.size()) & ~(page - 1);
+    // The bytes read as zeros if touched again; nothing reads them.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)png;
+#endif
+}
+
+}  // namespace
+
 // The conversions put off: each entry an item of the list, its payload, and how far it is.
 // Every field but the items' pictures is the mutex's; an item is the converting thread's from
 // Waiting to Done, and after that the list's alone.
@@ -826,6 +847,7 @@ void TDXImageList::Convert(std::size_t at) const {
     } catch (...) {
         failure = std::current_exception();
     }
+    ForgetPayload(entry.Png);
     std::unique_lock lock(later.Mutex);
     // The surface may have been made meanwhile: the item is readied as every other was.
     while (!failure && ready_ && !entry.Item->Readied()) {
