@@ -33,6 +33,8 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes);
 // unfiltered ones; for comparing the two.
 StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes);
 Wave DecodeWav(std::span<const std::uint8_t> bytes);
+// SDL's WAV loader alone, which DecodeWav leaves every sound to but the plain 16-bit ones.
+Wave DecodeWavGeneral(std::span<const std::uint8_t> bytes);
 
 // Whether DecodePng will decode the payload by the quick path of the data files' own pictures
 // (unfiltered RGB) without fail: the payload is checked whole, its stream inflated into
@@ -44,8 +46,6 @@ struct PictureSize {
 };
 std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t> bytes,
                                                 std::vector<std::uint8_t>& scratch);
-// SDL's WAV loader alone, which DecodeWav leaves every sound to but the plain 16-bit ones.
-Wave DecodeWavGeneral(std::span<const std::uint8_t> bytes);
 
 // Deterministic encoders (no time stamps), for the tools, the tests and screenshots.
 // Adaptive: each row filtered as the encoder finds best. None: no row filters, at the
