@@ -792,7 +792,7 @@ struct TDXImageList::Later {
     std::vector<Entry> Entries;
     std::size_t Next = 0;  // where the thread looks for the next entry Waiting
     bool Stop = false;
-    // The entries not Done, counted down (released) as each is: none left, every item is
+    // The entries not Done well, counted down (released) as each is: none left, every item is
     // whole and seen so by whoever reads none (acquired).
     std::atomic<std::size_t> Left{0};
 #ifndef BRIZOLAN_NO_THREADS
@@ -861,7 +861,8 @@ void TDXImageList::Convert(std::size_t at) const {
     }
     entry.Failure = failure;
     entry.Now = Later::State::Done;
-    if (later.Left.fetch_sub(1, std::memory_order_release) == 1)
+    // A failed conversion is not counted off: its look-ups keep taking the way that rethrows.
+    if (!failure && later.Left.fetch_sub(1, std::memory_order_release) == 1)
         later.Payloads.reset();  // the last one has served
     later.Finished.notify_all();
 }
