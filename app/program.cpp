@@ -63,7 +63,7 @@ int RunWindowed(RunPlan& plan, const ApplicationFactory& makeWindowed) {
     for (;;) {
         const WindowRun::Step step = run.Advance();
         if (step.Ended) break;
-        if (!step.Ticked && step.WakeUs > app->NowUs()) app->WaitUntil(step.WakeUs);
+        if (step.WakeUs > app->NowUs()) app->WaitUntil(step.WakeUs);
     }
     // Only what the player changed at the window goes back into the file.
     run.SaveSettings();

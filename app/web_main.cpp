@@ -81,7 +81,10 @@ bool Frame() {
         if (step.Ticked && scripted)
             door.tickTimes.push_back(
                 {door.run->State()->Level, static_cast<double>(app.NowUs() - start) / 1000});
-        if ((paced && !step.Ticked) || app.NowUs() >= sliceEnd) break;
+        // Paced, a frame ends once no tick is due: after a tick whose successor is not due
+        // yet, without another look (no event can arrive while the frame runs).
+        if ((paced && (!step.Ticked || step.WakeUs > app.NowUs())) || app.NowUs() >= sliceEnd)
+            break;
     }
     app.ShowFrame();
     return true;

@@ -102,6 +102,7 @@ WindowRun::Step WindowRun::Advance() {
             game_->session.Tick(next.Lag);
             game_->scriptLag.reset();
             step.Ticked = true;
+            step.WakeUs = WakeAfterTick();
             return step;
         }
         if (next.What == Next::Kind::Wait) {
@@ -131,6 +132,18 @@ WindowRun::Next WindowRun::NextStep() {
         return {Next::Kind::Wait, 0,
                 g.formek.DXTimer.TickRate() > 0 ? g.formek.DXTimer.NextDueUs() : now};
     return {Next::Kind::Tick, scripted_ ? *g.scriptLag : *lag};
+}
+
+// One look at the events a tick: the one before the tick serves the wait after it too, since
+// the wait ends on whatever arrives in the meantime (during the tick or the wait) and the next
+// step's look handles it before the next tick. A script's commands, a game that the tick
+// ended and an unpaced game take their next step at once.
+std::uint64_t WindowRun::WakeAfterTick() const {
+    const Game& g = *game_;
+    if (scripted_ || !active_ || g.session.Done() || g.formek.Closed() ||
+        g.formek.DXTimer.TickRate() <= 0)
+        return 0;
+    return g.formek.DXTimer.NextDueUs();
 }
 
 bool WindowRun::EndGame(const std::string& failure) {

@@ -41,13 +41,18 @@ class WindowRun {
     bool Start();
 
     struct Step {
-        bool Ended = false;        // the run is over: Status() says how
-        bool Ticked = false;       // a tick ran in this step
-        std::uint64_t WakeUs = 0;  // when nothing is due: the time of the next step
+        bool Ended = false;   // the run is over: Status() says how
+        bool Ticked = false;  // a tick ran in this step
+        // When nothing is due: the time of the next step. After a tick: the next tick's time,
+        // which the loop may sleep until as it is (the look before the tick serves the one
+        // before the wait), or 0 where the next step is to be taken at once.
+        std::uint64_t WakeUs = 0;
     };
     // Handles the waiting events, then runs the tick that is due, if one is. After a game
     // that ends in a crash or the last picture, the next one starts on the main menu when
-    // playing again is on.
+    // playing again is on. A sleep until WakeUs must end when an event arrives, or has
+    // arrived since the last look (Application::WaitUntil): the next step handles it before
+    // the next tick.
     Step Advance();
 
     // The exit status once the run has ended.
@@ -86,6 +91,8 @@ class WindowRun {
         std::uint64_t UntilUs = 0;
     };
     Next NextStep();
+    // The time to sleep until after a tick without looking at the events again, or 0.
+    std::uint64_t WakeAfterTick() const;
 
     Application& app_;
     const DoorTraits door_;

@@ -143,12 +143,12 @@ struct WindowApp {
 constexpr int kLag = 10;         // milliseconds per tick at 100 ticks a second
 constexpr int kWindowBatch = 8;  // ticks played on from the scene before it is put back
 
-// What the program pays in a window for a tick of the scene: its two looks at the events
-// (one before the tick, one before the wait), the tick drawn into the surface, its changes
-// widened into the window's pixels (or the texture) and sent to the X server. A player's run
-// keeps no copy of the frame (the screenshot key takes the one the window keeps), so neither
-// does this. The game plays on from the scene for a few ticks between puttings back, its
-// sprites moving as in a game.
+// What the program pays in a window for a tick of the scene: its look at the events (the one
+// before the tick, which serves the wait after it too), the tick drawn into the surface, its
+// changes widened into the window's pixels (or the texture) and sent to the X server. A
+// player's run keeps no copy of the frame (the screenshot key takes the one the window
+// keeps), so neither does this. The game plays on from the scene for a few ticks between
+// puttings back, its sprites moving as in a game.
 void WindowTickIn(benchmark::State& state, void (*scene)(GameRun&), PresentPath path) {
     WindowApp window(path);
     GameRun run(&window.app->Display());
@@ -168,7 +168,6 @@ void WindowTickIn(benchmark::State& state, void (*scene)(GameRun&), PresentPath 
             window.Look();
             run.Audio.Advance(kLag * 1000);
             session.Tick(kLag);
-            window.Look();
         }
     }
     auto& display = static_cast<SdlDisplay&>(window.app->Display());

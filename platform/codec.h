@@ -2,6 +2,7 @@
 // Picture and sound payloads: PNG through libpng, WAV through SDL's loader; each format's
 // plain form, the one the data files hold, through a quicker reader of our own.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,17 @@ StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes);
 Wave DecodeWav(std::span<const std::uint8_t> bytes);
 // SDL's WAV loader alone, which DecodeWav leaves every sound to but the plain 16-bit ones.
 Wave DecodeWavGeneral(std::span<const std::uint8_t> bytes);
+
+// Whether DecodePng will decode the payload by the quick path of the data files' own pictures
+// (unfiltered RGB) without fail: the payload is checked whole, its stream inflated into
+// scratch (grown as needed, kept for the next), and the picture's size answered. Nothing
+// where DecodePng would leave the payload to the general decoder, whose verdict only a
+// decoding gives, and where a build has no quick path.
+struct PictureSize {
+    int Width = 0, Height = 0;
+};
+std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t> bytes,
+                                                std::vector<std::uint8_t>& scratch);
 
 // Deterministic encoders (no time stamps), for the tools, the tests and screenshots.
 // Adaptive: each row filtered as the encoder finds best. None: no row filters, at the

@@ -124,13 +124,14 @@ std::vector<std::uint8_t> WriteSoundFile(std::span<const SoundRecord> items) {
     return std::move(w.bytes);
 }
 
-std::vector<PictureRecord> ParsePictureFile(std::span<const std::uint8_t> bytes) {
+std::vector<PictureInPlace> ParsePictureFileInPlace(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes, kInvalidStreamFormat);
     std::uint32_t count = ReadHeader(r, DataFileKind::Pictures, kSmallestPicture);
-    std::vector<PictureRecord> items;
+    std::vector<PictureInPlace> items;
     items.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        PictureRecord p;
+        PictureInPlace item;
+        PictureRecord& p = item.Record;
         p.Name = ReadName(r);
         p.PatternWidth = r.I32();
         p.PatternHeight = r.I32();
@@ -145,11 +146,22 @@ std::vector<PictureRecord> ParsePictureFile(std::span<const std::uint8_t> bytes)
         p.TransparentColor = r.U32();
         if (p.TransparentColor > 0xFFFFFF) r.Fail();
         p.SystemMemory = r.Bool();
-        p.Png = ReadPayload(r);
-        items.push_back(std::move(p));
+        item.Png = r.Take(r.U32());
+        items.push_back(std::move(item));
     }
     if (!r.AtEnd()) r.Fail();
     return items;
+}
+
+std::vector<PictureRecord> ParsePictureFile(std::span<const std::uint8_t> bytes) {
+    std::vector<PictureRecord> records;
+    std::vector<PictureInPlace> items = ParsePictureFileInPlace(bytes);
+    records.reserve(items.size());
+    for (PictureInPlace& item : items) {
+        item.Record.Png.assign(item.Png.begin(), item.Png.end());
+        records.push_back(std::move(item.Record));
+    }
+    return records;
 }
 
 std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes) {

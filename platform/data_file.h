@@ -48,6 +48,13 @@ struct SoundRecord {
 // Throw GameError("Invalid stream format") for anything that is not a whole, valid file of
 // that kind. The payloads are not decoded here.
 std::vector<PictureRecord> ParsePictureFile(std::span<const std::uint8_t> bytes);
+// The same with each record's payload left in the file's bytes: the records' Png empty, the
+// payload the span beside it, valid while the bytes are.
+struct PictureInPlace {
+    PictureRecord Record;
+    std::span<const std::uint8_t> Png;
+};
+std::vector<PictureInPlace> ParsePictureFileInPlace(std::span<const std::uint8_t> bytes);
 std::vector<SoundRecord> ParseSoundFile(std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> WritePictureFile(std::span<const PictureRecord> items);

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 #ifdef __linux__
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "platform/data_file.h"
@@ -24,6 +28,10 @@ namespace {
 // game's data file take two rounds; each thread holds a picture's worth of decoding buffers
 // (eight: 4 MB more at the peak than four, 45 ms less to start).
 constexpr std::size_t kPictureThreads = 8;
+#endif
+// Pixels to ready below which threads beside the calling one would cost more than they save.
+constexpr std::size_t kReadyAloneBelow = 1'000'000;
+#ifndef BRIZOLAN_NO_THREADS
 
 // The cores this process may run on: fewer than the machine has when it is bound to some
 // (more threads than cores would only take turns and crowd each other's caches).
@@ -37,41 +45,79 @@ unsigned UsableCores() {
 }
 #endif
 
-// Runs work(i) for every i of order on up to kPictureThreads threads (the calling one among
-// them), each taking the next i not yet taken. Every i is independent of the others; the
-// first failure in the order of i is raised once all are done.
-template <class Work>
-void ForEachPicture(const std::vector<std::size_t>& order, const Work& work) {
-    std::vector<std::exception_ptr> failures(order.size());
+// Runs work(i, scratch) for every i of the order that plan answers on up to kPictureThreads
+// threads, or most (the calling one among them), each taking the next i not yet taken and
+// lending its work a buffer of its own to reuse. The threads beside the calling one are started
+// before it runs plan, so that their start (a millisecond or more) falls in its work. Every i
+// is independent of the others; the first failure in the order of i, or plan's, is raised
+// once all are done.
+template <class Plan, class Work>
+void ForEachPictureOf(const Plan& plan, const Work& work,
+                      [[maybe_unused]] std::size_t most = SIZE_MAX) {
+    std::vector<std::size_t> order;
+    std::vector<std::exception_ptr> failures;
+    std::exception_ptr planFailure;
     std::atomic<std::size_t> next{0};
     auto run = [&] {
+        std::vector<std::uint8_t> scratch;
         for (std::size_t k = next++; k < order.size(); k = next++) {
             try {
-                work(order[k]);
+                work(order[k], scratch);
             } catch (...) {
                 failures[order[k]] = std::current_exception();
             }
         }
     };
+    auto planned = [&] {
+        try {
+            order = plan();
+            failures.resize(order.size());
+        } catch (...) {
+            order.clear();
+            planFailure = std::current_exception();
+        }
+    };
 #ifdef BRIZOLAN_NO_THREADS
+    planned();
     run();  // a build without threads (the browser's): the calling thread does all
 #else
     {
-        const std::size_t threads =
-            std::min<std::size_t>({UsableCores(), kPictureThreads, order.size()});
+        std::mutex mutex;
+        std::condition_variable start;
+        bool ready = false;
+        const std::size_t threads = std::min<std::size_t>({UsableCores(), kPictureThreads, most});
         std::vector<std::jthread> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             try {
-                helpers.emplace_back(run);
+                helpers.emplace_back([&] {
+                    {
+                        std::unique_lock lock(mutex);
+                        start.wait(lock, [&] { return ready; });
+                    }
+                    run();
+                });
             } catch (const std::system_error&) {
                 break;  // no more threads to be had: the ones there are do the rest
             }
         }
+        planned();
+        {
+            const std::lock_guard lock(mutex);
+            ready = true;
+        }
+        start.notify_all();
         run();
     }  // the helpers are joined here
 #endif
+    if (planFailure) std::rethrow_exception(planFailure);
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+template <class Work>
+void ForEachPicture(const std::vector<std::size_t>& order, const Work& work,
+                    std::size_t most = SIZE_MAX) {
+    ForEachPictureOf([&] { return order; }, work, std::min(most, order.size()));
 }
 
 // Indices of the items, the largest first, so that none is left to be done alone at the end.
@@ -721,10 +767,12 @@ void TPictureCollectionItem::DrawBlendedIn(Surface& surface, const Rect& dest, i
     }
 }
 
-std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& record) {
+namespace {
+
+// The item of a record with its settings and without its picture.
+std::unique_ptr<TPictureCollectionItem> ItemOf(const PictureRecord& record) {
     auto item = std::make_unique<TPictureCollectionItem>();
     item->Name = record.Name;
-    item->Picture = DecodePng(record.Png);
     item->PatternWidth = record.PatternWidth;
     item->PatternHeight = record.PatternHeight;
     item->SkipWidth = record.SkipWidth;
@@ -732,32 +780,266 @@ std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& rec
     item->Transparent = record.Transparent;
     item->TransparentColor = record.TransparentColor;
     item->SystemMemory = record.SystemMemory;
-    // A pattern larger than its picture cuts into nothing: the file is corrupt.
-    if (item->ItemWidth() > item->Picture.Width || item->ItemHeight() > item->Picture.Height)
-        throw GameError(kInvalidStreamFormat);
-    item->Prepare();
     return item;
 }
 
-void TDXImageList::LoadDataFile(const std::string& fileName) {
-    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
+// A pattern larger than its picture cuts into nothing: the file is corrupt.
+void CheckPatternFits(const TPictureCollectionItem& item, int width, int height) {
+    if (item.PatternWidth > width || item.PatternHeight > height)
+        throw GameError(kInvalidStreamFormat);
+}
+
+// Decodes the item's picture from its payload and cuts it into patterns.
+void MakeWhole(TPictureCollectionItem& item, std::span<const std::uint8_t> png) {
+    item.Picture = DecodePng(png);
+    CheckPatternFits(item, item.Picture.Width, item.Picture.Height);
+    item.Prepare();
+}
+
+}  // namespace
+
+std::unique_ptr<TPictureCollectionItem> MakePictureItem(const PictureRecord& record) {
+    auto item = ItemOf(record);
+    MakeWhole(*item, record.Png);
+    return item;
+}
+
+namespace {
+
+// Gives the whole pages of a payload that has served back to the system, so that the block
+// of payloads shrinks as the pictures that take its place grow: it goes whole only when the
+// last is converted, and its pages would be held until then.
+void ForgetPayload(std::span<const std::uint8_t> png) {
+#ifdef __linux__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(png.data()) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(png.data()) + png.size()) & ~(page - 1);
+    // The bytes read as zeros if touched again; nothing reads them.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)png;
+#endif
+}
+
+}  // namespace
+
+// The conversions put off: each entry an item of the list, its payload, and how far it is.
+// Every field but the items' pictures is the mutex's; an item is the converting thread's from
+// Waiting to Done, and after that the list's alone.
+struct TDXImageList::Later {
+    enum class State { Waiting, Converting, Done };
+    struct Entry {
+        TPictureCollectionItem* Item;
+        std::span<const std::uint8_t> Png;  // in Payloads
+        State Now = State::Waiting;
+        std::exception_ptr Failure;
+    };
+    // The payloads, side by side in one block that goes at once when every entry is Done: in
+    // blocks of their own they would leave holes between the pictures.
+    std::unique_ptr<std::uint8_t[]> Payloads;
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    std::vector<Entry> Entries;
+    std::size_t Next = 0;  // where the thread looks for the next entry Waiting
+    bool Stop = false;
+    // The entries not Done well, counted down (released) as each is: none left, every item is
+    // whole and seen so by whoever reads none (acquired).
+    std::atomic<std::size_t> Left{0};
+#ifndef BRIZOLAN_NO_THREADS
+    std::thread Converter;
+#endif
+};
+
+TDXImageList::TDXImageList() = default;
+
+TDXImageList::~TDXImageList() {
+    StopLater();
+}
+
+void TDXImageList::StopLater() {
+    if (!later_) return;
+    // What is not converted yet is left so: the thread ends after the item it is at.
+    {
+        const std::lock_guard lock(later_->Mutex);
+        later_->Stop = true;
+    }
+#ifndef BRIZOLAN_NO_THREADS
+    if (later_->Converter.joinable()) later_->Converter.join();
+#endif
+    later_.reset();
+}
+
+TDXImageList::TDXImageList(TDXImageList&& other) {
+    *this = std::move(other);
+}
+
+TDXImageList& TDXImageList::operator=(TDXImageList&& other) {
+    if (this == &other) return *this;
+    Clear();
+    other.FinishAll();
+    Skip = std::move(other.Skip);
+    items_ = std::move(other.items_);
+    byName_ = std::move(other.byName_);
+    ready_ = other.ready_;
+    version_ = other.version_;
+    other.items_.clear();
+    other.byName_.clear();
+    other.Changed();
+    return *this;
+}
+
+void TDXImageList::Convert(std::size_t at) const {
+    Later& later = *later_;
+    Later::Entry& entry = later.Entries[at];
+    std::exception_ptr failure;
     try {
-        // The file's bytes go as soon as the records hold their payloads, before the
-        // pictures take their memory.
-        std::vector<PictureRecord> records =
-            ParsePictureFile(ReadDataFile(fileName, DataFileKind::Pictures));
-        if (Skip) std::erase_if(records, [&](const PictureRecord& r) { return Skip(r.Name); });
-        // Decoding the pictures is most of the start-up; they are decoded side by side. The
-        // items are added in the file's order, and a failure leaves the list as it was.
-        loaded.resize(records.size());
-        ForEachPicture(
-            LargestFirst(records.size(), [&](std::size_t i) { return records[i].Png.size(); }),
-            [&](std::size_t i) { loaded[i] = MakePictureItem(records[i]); });
+        MakeWhole(*entry.Item, entry.Png);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ForgetPayload(entry.Png);
+    std::unique_lock lock(later.Mutex);
+    // The surface may have been made meanwhile: the item is readied as every other was.
+    while (!failure && ready_ && !entry.Item->Readied()) {
+        lock.unlock();
+        try {
+            entry.Item->Ready();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+    }
+    entry.Failure = failure;
+    entry.Now = Later::State::Done;
+    // A failed conversion is not counted off: its look-ups keep taking the way that rethrows.
+    if (!failure && later.Left.fetch_sub(1, std::memory_order_release) == 1)
+        later.Payloads.reset();  // the last one has served
+    later.Finished.notify_all();
+}
+
+void TDXImageList::Finish(const TPictureCollectionItem& item) const {
+    if (!later_ || item.laterEntry_ < 0 || later_->Left.load(std::memory_order_acquire) == 0)
+        return;
+    Later& later = *later_;
+    const auto at = static_cast<std::size_t>(item.laterEntry_);
+    Later::Entry& entry = later.Entries[at];
+    std::unique_lock lock(later.Mutex);
+    if (entry.Now == Later::State::Waiting) {
+        entry.Now = Later::State::Converting;
+        lock.unlock();
+        Convert(at);
+        lock.lock();
+    }
+    later.Finished.wait(lock, [&] { return entry.Now == Later::State::Done; });
+    if (entry.Failure) std::rethrow_exception(entry.Failure);
+}
+
+void TDXImageList::FinishAll() {
+    if (!later_) return;
+    for (const Later::Entry& entry : later_->Entries) Finish(*entry.Item);
+#ifndef BRIZOLAN_NO_THREADS
+    if (later_->Converter.joinable()) later_->Converter.join();  // it has nothing left
+#endif
+    later_.reset();
+}
+
+void TDXImageList::LoadDataFile(const std::string& fileName) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<PictureInPlace> records;
+    std::vector<std::unique_ptr<TPictureCollectionItem>> loaded;
+    std::vector<char> whole;  // per item: made whole here, not put off
+    // The payloads, copied out of the file's bytes: each at its place in one block.
+    std::unique_ptr<std::uint8_t[]> payloads;
+    std::vector<std::size_t> placed;
+    try {
+        // Checking and decoding the pictures is most of the start-up; they are done side by
+        // side, the threads starting while the file is read. A payload that the quick path
+        // takes is checked whole here (its stream inflated into the thread's buffer), its
+        // conversion put off; any other is decoded.
+        ForEachPictureOf(
+            [&] {
+                bytes = ReadDataFile(fileName, DataFileKind::Pictures);
+                records = ParsePictureFileInPlace(bytes);
+                if (Skip)
+                    std::erase_if(records,
+                                  [&](const PictureInPlace& r) { return Skip(r.Record.Name); });
+                loaded.resize(records.size());
+                whole.assign(records.size(), true);
+                placed.resize(records.size());
+                std::size_t size = 0;
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    placed[i] = size;
+                    size += records[i].Png.size();
+                }
+#ifndef BRIZOLAN_NO_THREADS
+                payloads.reset(new std::uint8_t[size]);  // each byte copied before it is read
+#endif
+                return LargestFirst(records.size(),
+                                    [&](std::size_t i) { return records[i].Png.size(); });
+            },
+            [&](std::size_t i, std::vector<std::uint8_t>& scratch) {
+                loaded[i] = ItemOf(records[i].Record);
+#ifndef BRIZOLAN_NO_THREADS
+                // The payload is copied out of the file's bytes, which go when the load
+                // ends (with those of the pictures left out), and checked in the copy while
+                // it is in the cache.
+                const std::span<std::uint8_t> png(payloads.get() + placed[i],
+                                                  records[i].Png.size());
+                std::copy(records[i].Png.begin(), records[i].Png.end(), png.begin());
+                if (const std::optional<PictureSize> size = CheckDataFilePicture(png, scratch)) {
+                    CheckPatternFits(*loaded[i], size->Width, size->Height);
+                    records[i].Png = png;
+                    whole[i] = false;
+                    return;
+                }
+#else
+                (void)scratch;  // one thread: every picture is made whole here
+#endif
+                MakeWhole(*loaded[i], records[i].Png);
+            });
     } catch (const GameError& e) {
         throw NamingTheFile(e, fileName);
     }
+    std::vector<std::uint8_t>().swap(bytes);  // before the pictures take their memory
     Clear();
-    for (auto& item : loaded) Add(std::move(item));
+    auto later = std::make_unique<Later>();
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        TPictureCollectionItem& item = *loaded[i];
+        if (whole[i]) {
+            if (ready_) item.Ready();
+        } else {
+            item.laterEntry_ = static_cast<int>(later->Entries.size());
+            later->Entries.push_back({&item, records[i].Png, Later::State::Waiting, nullptr});
+        }
+        byName_.insert_or_assign(item.Name, &item);
+        items_.push_back(std::move(loaded[i]));
+    }
+    Changed();
+    if (later->Entries.empty()) return;
+    later->Payloads = std::move(payloads);  // the entries' payloads stay where they are
+    later->Left = later->Entries.size();
+    later_ = std::move(later);
+#ifndef BRIZOLAN_NO_THREADS
+    // One thread beside the program's own converts the items in the file's order, those
+    // that a look-up has not taken first.
+    try {
+        later_->Converter = std::thread([this] {
+            Later& l = *later_;
+            for (;;) {
+                std::unique_lock lock(l.Mutex);
+                while (l.Next < l.Entries.size() && l.Entries[l.Next].Now != Later::State::Waiting)
+                    ++l.Next;
+                if (l.Stop || l.Next == l.Entries.size()) return;
+                const std::size_t at = l.Next++;
+                l.Entries[at].Now = Later::State::Converting;
+                lock.unlock();
+                Convert(at);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each item is made whole at its first look-up.
+    }
+#endif
 }
 
 void TDXImageList::Add(const PictureRecord& record) {
@@ -765,6 +1047,7 @@ void TDXImageList::Add(const PictureRecord& record) {
 }
 
 void TDXImageList::Add(std::unique_ptr<TPictureCollectionItem> item) {
+    FinishAll();
     if (ready_) item->Ready();
     byName_.insert_or_assign(item->Name, item.get());  // the one added last of a name is found
     items_.push_back(std::move(item));
@@ -778,6 +1061,7 @@ void TDXImageList::Changed() {
 }
 
 void TDXImageList::Clear() {
+    StopLater();  // the conversions still to do are of items that go now
     byName_.clear();
     items_.clear();
     Changed();
@@ -785,7 +1069,9 @@ void TDXImageList::Clear() {
 
 TPictureCollectionItem* TDXImageList::TryFindPicture(std::string_view name) const {
     const auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (it == byName_.end()) return nullptr;
+    Finish(*it->second);
+    return it->second;
 }
 
 TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) const {
@@ -794,10 +1080,33 @@ TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) const {
 }
 
 void TDXImageList::ReadyAll() {
+    // Readied again (the surface was lost and is back): every item, all made whole first.
+    if (ready_) FinishAll();
+    // The items whole by now are readied here; those still converting are readied by
+    // whoever converts them, as they see ready_ once they are done.
+    std::vector<TPictureCollectionItem*> now;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (later_) lock = std::unique_lock(later_->Mutex);
+        ready_ = true;
+        for (const auto& item : items_) {
+            const Later::Entry* entry =
+                later_ && item->laterEntry_ >= 0
+                    ? &later_->Entries[static_cast<std::size_t>(item->laterEntry_)]
+                    : nullptr;
+            // A conversion that failed left no picture to ready; its look-ups throw.
+            if (!entry || (entry->Now == Later::State::Done && !entry->Failure))
+                now.push_back(item.get());
+        }
+    }
+    // A thread takes a millisecond to start, about what readying two full-screen pictures
+    // takes: the few the first frame has made whole are readied on this one alone.
+    std::size_t pixels = 0;
+    for (const TPictureCollectionItem* item : now) pixels += item->Picture.Rgb.size();
     ForEachPicture(
-        LargestFirst(items_.size(), [&](std::size_t i) { return items_[i]->Picture.Rgb.size(); }),
-        [&](std::size_t i) { items_[i]->Ready(); });
-    ready_ = true;
+        LargestFirst(now.size(), [&](std::size_t i) { return now[i]->Picture.Rgb.size(); }),
+        [&](std::size_t i, std::vector<std::uint8_t>&) { now[i]->Ready(); },
+        pixels < kReadyAloneBelow ? 1 : SIZE_MAX);
 }
 
 }  // namespace brizolan

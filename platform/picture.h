@@ -87,6 +87,10 @@ class TPictureCollectionItem {
     void Prepare();
 
   private:
+    friend class TDXImageList;
+    // Where the list keeps this item's conversion while it is put off (LoadDataFile): -1 when
+    // the item was made whole.
+    int laterEntry_ = -1;
     struct Run {
         std::uint16_t Row;    // row in the pattern
         std::uint16_t Start;  // column in the pattern
@@ -150,9 +154,19 @@ class TPictureCollectionItem {
 
 class TDXImageList {
   public:
+    TDXImageList();
+    ~TDXImageList();
+    // A list moves with every item made whole: the converting thread knows the list by its
+    // place.
+    TDXImageList(TDXImageList&& other);
+    TDXImageList& operator=(TDXImageList&& other);
+
     // Empties the list and reads the items of the data file in the file's order; throws
     // GameError "Cannot open file %s" or "Invalid stream format in %s" (ReadDataFile). Nothing
-    // changes on failure.
+    // changes on failure. Every payload is checked before it returns; where threads are, the
+    // pictures' conversion from the checked payloads is then left to a thread of the list's
+    // and to the first look-up of each item, which finishes the item first (or waits for
+    // the thread to): what the first frame does not show is made beside it.
     void LoadDataFile(const std::string& fileName);
     // The names of the data file's items that LoadDataFile leaves out, undecoded (those of a
     // language the run does not show, say); none when unset.
@@ -163,7 +177,7 @@ class TDXImageList {
     void Clear();
 
     // The item of that name without regard to letter case; the one loaded last if several
-    // bear it. Throws GameError "Image '%s' not found".
+    // bear it, made whole. Throws GameError "Image '%s' not found".
     TPictureCollectionItem& FindPicture(std::string_view name) const;
     TPictureCollectionItem* TryFindPicture(std::string_view name) const;
 
@@ -171,7 +185,10 @@ class TDXImageList {
     void ReadyAll();
 
     std::size_t Count() const { return items_.size(); }
-    TPictureCollectionItem& Item(std::size_t i) const { return *items_[i]; }
+    TPictureCollectionItem& Item(std::size_t i) const {
+        Finish(*items_[i]);
+        return *items_[i];
+    }
     // Changes whenever items are added or taken away; no two lists, or states of one list,
     // share a version.
     std::uint64_t Version() const { return version_; }
@@ -180,6 +197,18 @@ class TDXImageList {
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
     NameMap<TPictureCollectionItem> byName_;  // the item last added under each name
     void Changed();
+    // The items of the last data file whose conversion was put off, and the thread that
+    // converts them; null when there are none.
+    struct Later;
+    std::unique_ptr<Later> later_;
+    // Makes the item whole where its conversion was put off, or waits for the thread that
+    // is at it; rethrows what the conversion threw.
+    void Finish(const TPictureCollectionItem& item) const;
+    // Makes every item whole and ends the thread.
+    void FinishAll();
+    // Ends the thread after the item it is at and forgets the conversions not done.
+    void StopLater();
+    void Convert(std::size_t entry) const;
     bool ready_ = false;
     std::uint64_t version_ = 0;
 };

@@ -27,12 +27,21 @@ std::uint32_t BigEndian(const std::uint8_t* p) {
 // straight into the rows, and the rows are repacked. Anything else, or anything wrong, answers
 // nothing and goes to libpng, whose verdict on it stands: this path only takes what libpng
 // would decode to the same colours.
-std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
+struct Unfiltered {
+    std::uint32_t Width = 0, Height = 0;
+    std::size_t Stride() const { return 1 + std::size_t{Width} * 3; }  // filter byte, RGB
+};
+
+// The chunks: the size, and the zlib stream (the one IDAT's data where there is one, else
+// all of them joined into joined).
+std::optional<Unfiltered> ReadChunks(std::span<const std::uint8_t> bytes,
+                                     std::span<const std::uint8_t>& stream,
+                                     std::vector<std::uint8_t>& joined) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return {};
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> stream;  // the IDAT chunks' data, joined
-    std::string_view last;             // the chunk before
+    Unfiltered layout;
+    int idats = 0;
+    std::string_view last;  // the chunk before
     for (std::size_t at = 8; last != "IEND";) {
         if (bytes.size() - at < 12) return {};
         const std::uint32_t length = BigEndian(&bytes[at]);
@@ -47,41 +56,73 @@ std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> byte
             // 8-bit RGB (colour type 2), deflate, the standard filters, no interlacing.
             if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] || data[11] || data[12])
                 return {};
-            width = BigEndian(data);
-            height = BigEndian(data + 4);
-            if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-                std::uint64_t{width} * height > kMaxPicturePixels)
+            layout.Width = BigEndian(data);
+            layout.Height = BigEndian(data + 4);
+            if (layout.Width == 0 || layout.Height == 0 || layout.Width > kMaxPictureSide ||
+                layout.Height > kMaxPictureSide ||
+                std::uint64_t{layout.Width} * layout.Height > kMaxPicturePixels)
                 return {};
         } else if (name == "IDAT") {
             if (last != "IHDR" && last != "IDAT") return {};  // one run of them
-            stream.insert(stream.end(), data, data + length);
+            // The first IDAT is read where it lies; a second one joins them.
+            if (idats++ == 1) joined.assign(stream.begin(), stream.end());
+            if (idats == 1)
+                stream = {data, length};
+            else
+                joined.insert(joined.end(), data, data + length);
         } else if (name != "IEND" || last != "IDAT" || length != 0 || at != bytes.size()) {
             return {};
         }
         last = name;
     }
-    // Each row: its filter byte, then three bytes a pixel.
-    const std::size_t stride = 1 + std::size_t{width} * 3;
-    std::vector<std::uint8_t> rows(stride * height);
+    if (idats > 1) stream = joined;
+    return layout;
+}
+
+// Inflates the stream into rows (Height x Stride() bytes) and answers whether it held exactly
+// that and every row is unfiltered.
+bool InflateRows(std::span<const std::uint8_t> stream, const Unfiltered& layout,
+                 std::uint8_t* rows) {
+    const std::size_t size = layout.Stride() * layout.Height;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     std::size_t read = 0, written = 0;
     if (!inflater ||
-        libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), rows.data(),
-                                      rows.size(), &read, &written) != LIBDEFLATE_SUCCESS ||
-        read != stream.size() || written != rows.size())
-        return {};
+        libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), rows, size,
+                                      &read, &written) != LIBDEFLATE_SUCCESS ||
+        read != stream.size() || written != size)
+        return false;
+    for (std::uint32_t y = 0; y < layout.Height; ++y)
+        if (rows[y * layout.Stride()] != 0) return false;  // a filtered row
+    return true;
+}
+
+std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
+    std::span<const std::uint8_t> stream;
+    std::vector<std::uint8_t> joined;
+    const std::optional<Unfiltered> layout = ReadChunks(bytes, stream, joined);
+    if (!layout) return {};
+    const std::uint32_t width = layout->Width, height = layout->Height;
+    const std::size_t stride = layout->Stride(), pixels = std::size_t{width} * height;
     StoredPicture picture;
     picture.Width = static_cast<int>(width);
     picture.Height = static_cast<int>(height);
-    picture.Rgb.resize(std::size_t{width} * height);
+    picture.Rgb.resize(pixels);
+    // The rows are inflated into the end of the picture's own memory (four bytes a pixel
+    // hold the three and a row's filter byte) and repacked forward from its start: pixel p's
+    // four bytes end before the first byte of pixel p + 1 is read, so no byte is written
+    // before it was read, and no second buffer of the size is needed.
+    auto* memory = reinterpret_cast<std::uint8_t*>(picture.Rgb.data());
+    std::uint8_t* const rows = memory + pixels * 4 - stride * height;
+    if (!InflateRows(stream, *layout, rows)) return {};
+    std::uint32_t* to = picture.Rgb.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = rows.data() + y * stride;
-        if (row[0] != 0) return {};  // a filtered row
-        std::uint32_t* to = picture.Rgb.data() + std::size_t{y} * width;
-        for (std::uint32_t x = 0; x < width; ++x)
-            to[x] = std::uint32_t{row[1 + 3 * x]} << 16 | std::uint32_t{row[2 + 3 * x]} << 8 |
-                    row[3 + 3 * x];
+        const std::uint8_t* row = rows + y * stride + 1;
+        for (std::uint32_t x = 0; x < width; ++x, ++to) {
+            const std::uint32_t rgb = std::uint32_t{row[3 * x]} << 16 |
+                                      std::uint32_t{row[3 * x + 1]} << 8 | row[3 * x + 2];
+            *to = rgb;
+        }
     }
     return picture;
 }
@@ -91,6 +132,18 @@ std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> byte
 StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     if (std::optional<StoredPicture> picture = DecodeUnfiltered(bytes)) return *std::move(picture);
     return DecodePngGeneral(bytes);
+}
+
+std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t> bytes,
+                                                std::vector<std::uint8_t>& scratch) {
+    std::span<const std::uint8_t> stream;
+    std::vector<std::uint8_t> joined;
+    const std::optional<Unfiltered> layout = ReadChunks(bytes, stream, joined);
+    if (!layout) return {};
+    const std::size_t size = layout->Stride() * layout->Height;
+    if (scratch.size() < size) scratch.resize(size);
+    if (!InflateRows(stream, *layout, scratch.data())) return {};
+    return PictureSize{static_cast<int>(layout->Width), static_cast<int>(layout->Height)};
 }
 
 StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {

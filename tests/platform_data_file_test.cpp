@@ -18,6 +18,7 @@
 #include "platform/wave.h"
 #include "support/error_message.h"
 #include "support/fixture_data.h"
+#include "support/surface_rows.h"
 
 namespace brizolan::testing {
 
@@ -98,7 +99,28 @@ TEST(DataFile, UnfilteredPicturesDecodeAsTheGeneralDecoderDecodesThem) {
         damaged[i] ^= 0x41;
         EXPECT_EQ(Outcome(DecodePng, damaged), Outcome(DecodePngGeneral, damaged)) << "byte " << i;
         EXPECT_EQ(Outcome(DecodePng, cut), Outcome(DecodePngGeneral, cut)) << "cut at " << i;
+        // What the load's check passes, the decoding decodes, at the size the check said.
+        for (const Bytes* bytes : {&damaged, &cut}) {
+            Bytes scratch;
+            if (const std::optional<PictureSize> size = CheckDataFilePicture(*bytes, scratch)) {
+                const std::optional<StoredPicture> decoded = Outcome(DecodePng, *bytes);
+                ASSERT_TRUE(decoded) << "byte " << i;
+                EXPECT_EQ(size->Width, decoded->Width);
+                EXPECT_EQ(size->Height, decoded->Height);
+            }
+        }
     }
+    // The quick path's pictures pass the check, in one IDAT chunk or several; the general
+    // decoder's (filtered rows) are left to a decoding.
+    Bytes scratch;
+    const Bytes small = EncodePng(PictureFromRows({"ab", "cd", "e."}), PngFilters::None);
+    for (const Bytes* bytes : {&png, &small}) {
+        const std::optional<PictureSize> size = CheckDataFilePicture(*bytes, scratch);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->Width, DecodePng(*bytes).Width);
+        EXPECT_EQ(size->Height, DecodePng(*bytes).Height);
+    }
+    EXPECT_FALSE(CheckDataFilePicture(EncodePng(noise, PngFilters::Adaptive), scratch));
 }
 
 TEST(DataFile, PlainWavsDecodeAsSdlsLoaderDecodesThem) {
@@ -231,6 +253,103 @@ TEST(DataFile, LoadDataFileFailsWithTheMessagesOfAMissingOrBrokenFile) {
         EXPECT_EQ(ErrorMessage([&] { waves.LoadDataFile(path); }), c.Message);
         EXPECT_EQ(images.Count() + waves.Count(), c.Message.empty() ? 2u : 0u);
     }
+}
+
+// The pictures the quick path takes are checked whole when the file loads and converted
+// afterwards (beside the program, or at the first look-up): each item comes out as a picture
+// decoded on its own does, readied when the surface is there before or after its conversion,
+// and a list taken away mid-way (cleared, loaded again, moved, gone) leaves nothing behind.
+TEST(DataFile, PicturesConvertedAfterTheLoadAreThePicturesDecodedAtOnce) {
+    const std::string dir = TempDir("platform-later");
+    std::uint32_t seed = 7;
+    auto noise = [&](int w, int h) {
+        return Picture(w, h, [&](int x, int) {
+            seed = seed * 1664525u + 1013904223u;
+            return x % 5 == 0 ? kKey : seed >> 8;  // keyed columns, for the runs and masks
+        });
+    };
+    std::vector<PictureRecord> records;
+    for (int i = 0; i < 12; ++i) {
+        PictureRecord r = Record("p" + std::to_string(i), noise(40 + 13 * i, 30 + 7 * i),
+                                 i % 3 == 0 ? 10 : 0, i % 3 == 0 ? 10 : 0, i % 2 == 0);
+        if (i != 5) r.Png = EncodePng(DecodePng(r.Png), PngFilters::None);  // one left filtered
+        records.push_back(std::move(r));
+    }
+    const std::string path = dir + "/Data.orv";
+    WriteFileBytes(path, WritePictureFile(records));
+    TDXImageList whole;
+    for (const PictureRecord& r : records) whole.Add(r);
+    whole.ReadyAll();
+    auto drawn = [](const TPictureCollectionItem& item) {
+        std::vector<std::vector<std::string>> patterns;
+        for (int n = 0; n < item.PatternTotal(); ++n) {
+            Surface surface(item.ItemWidth() + 4, item.ItemHeight() + 4);
+            ClearSurface(surface, 0);
+            item.DrawPatternIn(surface, 2, 2, n, surface.Bounds());
+            patterns.push_back(SurfaceRows(surface));
+        }
+        return patterns;
+    };
+    auto expectAsWhole = [&](const TDXImageList& list) {
+        ASSERT_EQ(list.Count(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(records[i].Name);
+            const TPictureCollectionItem& item = list.FindPicture(records[i].Name);
+            const TPictureCollectionItem& expected = whole.Item(i);
+            EXPECT_EQ(&item, &list.Item(i));
+            EXPECT_EQ(item.Picture, expected.Picture);
+            EXPECT_EQ(item.PatternTotal(), expected.PatternTotal());
+            EXPECT_TRUE(item.Readied());
+            EXPECT_EQ(drawn(item), drawn(expected));
+        }
+    };
+    {
+        TDXImageList list;  // the surface made before any look-up
+        list.LoadDataFile(path);
+        list.ReadyAll();
+        expectAsWhole(list);
+    }
+    {
+        TDXImageList list;  // some looked up before the surface, the rest after
+        list.LoadDataFile(path);
+        EXPECT_FALSE(list.FindPicture("p11").Readied());
+        EXPECT_EQ(list.FindPicture("p3").Picture, whole.Item(3).Picture);
+        list.ReadyAll();
+        expectAsWhole(list);
+        list.ReadyAll();  // the surface lost and back: readied again, all of them
+        expectAsWhole(list);
+    }
+    {
+        TDXImageList list;  // taken away while converting
+        list.LoadDataFile(path);
+        list.LoadDataFile(path);
+        TDXImageList moved(std::move(list));
+        EXPECT_EQ(list.Count(), 0u);
+        moved.ReadyAll();
+        expectAsWhole(moved);
+        moved.LoadDataFile(path);
+        moved.Clear();
+        EXPECT_EQ(moved.TryFindPicture("p0"), nullptr);
+        moved.LoadDataFile(path);
+    }
+    // A broken payload of the quick path fails the load, which keeps the list as it was.
+    TDXImageList list;
+    list.LoadDataFile(path);
+    Bytes png = records[4].Png;
+    const std::size_t middle = png.size() / 2;
+    png[middle] ^= 0x41;
+    std::vector<PictureRecord> broken = records;
+    broken[4].Png = png;
+    WriteFileBytes(dir + "/broken.orv", WritePictureFile(broken));
+    EXPECT_EQ(ErrorMessage([&] { list.LoadDataFile(dir + "/broken.orv"); }),
+              InvalidStreamIn(dir + "/broken.orv"));
+    broken[4] = records[4];
+    broken[4].PatternWidth = 1000;  // wider than its picture
+    WriteFileBytes(dir + "/broken.orv", WritePictureFile(broken));
+    EXPECT_EQ(ErrorMessage([&] { list.LoadDataFile(dir + "/broken.orv"); }),
+              InvalidStreamIn(dir + "/broken.orv"));
+    list.ReadyAll();
+    expectAsWhole(list);
 }
 
 }  // namespace brizolan::testing

@@ -33,6 +33,7 @@ struct Seen {
     std::vector<std::pair<int, bool>> Volumes;
     std::uint64_t EndUs = 0;
     std::size_t EventsLeft = 0;
+    std::size_t Looks = 0;  // looks at the events: each ends with none left
 };
 
 class VolumeAudio : public HeadlessAudio {
@@ -77,7 +78,10 @@ class StandInWindow : public Application {
     AudioDevice* Audio() override { return &audio_; }
     InputSource& Input() override { return input_; }
     bool PollEvent(AppEvent& e) override {
-        if (events_.empty() || events_.front().Us > now_) return false;
+        if (events_.empty() || events_.front().Us > now_) {
+            ++seen_.Looks;
+            return false;
+        }
         e = events_.front().Event;
         events_.erase(events_.begin());
         return true;
@@ -197,6 +201,26 @@ TEST(PlayerWindow, TheVolumeReachesTheDeviceAndWhatThePlayerChangedIsWrittenBack
     // The speed came from the command line and is not written; the player's lines stay.
     EXPECT_EQ(ReadText(file),
               "# my settings\nvolume = 30 ; evenings\nscale = 2\nfullscreen = no\nmute = yes\n");
+}
+
+// A paced game looks at the events once a tick: the look before a tick serves the wait
+// after it, which the next event ends. Each key is handed out when it arrives, the menu's
+// keys take the game into flight, and it flies on to the last tick.
+TEST(PlayerWindow, APacedGameLooksAtTheEventsOnceATick) {
+    const std::string dir = TempDir("player-looks");
+    testing::WriteGameData(dir);
+    Seen seen;
+    ASSERT_EQ(RunAtTheWindow({"--no-settings", "--data-dir", dir, "--seed", "3", "--max-ticks",
+                              "300", "--trace", dir + "/trace.jsonl"},
+                             std::make_unique<StandInWindow>(seen, IntoFlight())),
+              0);
+    EXPECT_EQ(seen.EventsLeft, 0u);
+    EXPECT_GE(seen.Looks, 300u);
+    EXPECT_LE(seen.Looks, 300u + IntoFlight().size() + 2);  // a look more where a key woke it
+    const std::string trace = ReadText(dir + "/trace.jsonl");
+    EXPECT_EQ(Count(trace, "\"event\":\"tick\""), 300u);
+    EXPECT_NE(trace.find("\"tick\":300,\"lag\":10,\"drawn\":true,\"Screen\":0,"),
+              std::string::npos);
 }
 
 StandInWindow::At Pad(double seconds, std::uint16_t key) {

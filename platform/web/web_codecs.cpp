@@ -45,6 +45,12 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
+// No quick path here: every picture is checked by decoding it.
+std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t>,
+                                                std::vector<std::uint8_t>&) {
+    return {};
+}
+
 // stb_image is the browser's only PNG decoder.
 StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {
     return DecodePng(bytes);
