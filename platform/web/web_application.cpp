@@ -85,10 +85,13 @@ EM_JS(int, JsPageFocused, (), {
 
 // Browsers start sound only after a user gesture: the context is made suspended and is
 // resumed by the first key press, click or touch; until it runs nothing is played.
+// The page makes the context while the program is still loading (index.html); a page that
+// did not leaves it to this.
 EM_JS(void, JsAudioOpen, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    const audio = {context: new Context(), waves: [], voices: []};
+    const context = Module.brizolanAudioContext || (Context ? new Context() : null);
+    if (!context) return;
+    const audio = {context: context, waves: [], voices: []};
     // Every voice goes through the player's volume on its way out.
     audio.output = audio.context.createGain();
     audio.output.connect(audio.context.destination);
