@@ -418,9 +418,12 @@ class PageApplication : public WebApplication {
                       overlay->Y, overlay->Text.c_str());
     }
     void ShowError(const std::string& message) override { JsShowError(message.c_str()); }
-    void RunEachFrame(std::function<bool()> frame) override {
+    void RunEachFrame(std::function<bool()> frame, bool backToBack) override {
         frame_ = std::move(frame);
         emscripten_set_main_loop_arg(OnFrame, this, 0, false);
+        // Between display frames the page would sit idle, and the first ticks after that
+        // took three to four times as long as the ones after them.
+        if (backToBack) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     }
     void DropEvents() override {
         events_.clear();
