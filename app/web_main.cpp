@@ -2,7 +2,8 @@
 // (index.html) and puts the data files in /data; the run is the native window's, driven by
 // the browser's frame callback: each frame handles the waiting events and runs the ticks
 // that are due, and a scripted run left unpaced (tick rate 0) runs as many ticks as fit in a
-// few milliseconds, so that the page stays responsive. The player's settings are the native
+// few milliseconds, so that the page stays responsive, slice after slice without waiting for
+// the display's frames. The player's settings are the native
 // file's text, kept in the browser's storage. After the player ends the game the page says
 // so, and a key press or a tap starts the program again.
 #include <sys/stat.h>
@@ -101,7 +102,8 @@ void StartRun() {
     door.app->DropEvents();
     door.run = std::make_unique<WindowRun>(*door.app, *door.plan, kPage);
     if (!door.run->Start()) return TellPageRunEnded(door.run->Status(), false);
-    door.app->RunEachFrame(Frame);
+    // Unpaced, the slices follow one another without waiting for the display's frames.
+    door.app->RunEachFrame(Frame, PacedTickRate(door.plan->Opts) == 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "game/formek.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -172,11 +172,13 @@ void TFormek::DrawFrame() {
     auto drawFull = [&](std::string_view name) {
         Game.FindPictureInLanguage(name).DrawPattern(target, 0, 0, 0);
     };
-    // "pribeh_cast_" and a level number, written into a buffer of the tick: no allocation.
-    char story[32];
+    // "pribeh_cast_" and a level number, written into a buffer of the tick: no allocation,
+    // and no printf, whose C library in the browser takes microseconds for it.
+    char story[32] = "pribeh_cast_";
     auto storyName = [&](int level) {
-        const int length = std::snprintf(story, sizeof story, "pribeh_cast_%d", level);
-        return std::string_view(story, static_cast<std::size_t>(length));
+        constexpr std::size_t kPrefix = sizeof "pribeh_cast_" - 1;
+        const char* end = std::to_chars(story + kPrefix, story + sizeof story, level).ptr;
+        return std::string_view(story, static_cast<std::size_t>(end - story));
     };
 
     // Left out when the sprites paint every pixel anyway (the menu backdrop, the ground).

@@ -54,18 +54,27 @@ int TSprite::CheckCollisions() {
     int count = 0;
     bool done = false;
     const Rect r = BoxRect();
-    // The done flag is handed to every handler, but the scan always visits every sprite.
-    const TSprite* only = HeedsOnly();
-    const std::size_t n = engine_.moveOrder_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        TSprite& t = *engine_.moveOrder_[i];
-        if ((only && &t != only) || !t.Collidable || &t == this) continue;
-        if (!Overlap(t.BoxRect(), r)) continue;
-        if (!TestHit(t) || !t.TestHit(*this)) continue;
+    auto meet = [&](TSprite& t) {
+        if (!t.Collidable || &t == this || !Overlap(t.BoxRect(), r)) return;
+        if (!TestHit(t) || !t.TestHit(*this)) return;
         ++count;
         HandleCollision(t, done);
         if (dead_ || !Collidable) done = true;
+    };
+    const std::size_t n = engine_.moveOrder_.size();
+    if (const TSprite* only = HeedsOnly()) {
+        // Only that sprite can be met, and the list holds it once if at all: looked for from
+        // the end, where the plane that every obstacle heeds lies, made after them (a scan of
+        // every sprite for each of them cost about a microsecond of the browser's tick).
+        for (std::size_t i = n; i-- > 0;)
+            if (engine_.moveOrder_[i].get() == only) {
+                meet(*engine_.moveOrder_[i]);
+                break;
+            }
+        return count;
     }
+    // The done flag is handed to every handler, but the scan always visits every sprite.
+    for (std::size_t i = 0; i < n; ++i) meet(*engine_.moveOrder_[i]);
     return count;
 }
 

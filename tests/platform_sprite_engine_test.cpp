@@ -422,6 +422,21 @@ TEST(SpriteCollisions, SpritesTheAskerDoesNotHeedAreNeitherTestedNorCalledNorCou
     EXPECT_EQ(s.Log, (std::vector<std::string>{"hit 2"}));
     EXPECT_EQ(asker.tests, 1);
     EXPECT_EQ(std::tuple(first.tests, heeded.tests, last.tests), std::tuple(0, 1, 0));
+
+    // Heeding a sprite the engine does not hold, itself, or one that is not collidable meets
+    // nothing, however the others overlap.
+    Scene other;
+    Probe& stranger = other.Make(0, {0, 0, 10, 10});
+    s.Log.clear();
+    for (const TSprite* only :
+         {static_cast<const TSprite*>(&stranger), static_cast<const TSprite*>(&asker)}) {
+        asker.only = only;
+        EXPECT_EQ(asker.CheckCollisions(), 0);
+    }
+    asker.only = &heeded;
+    heeded.Collidable = false;
+    EXPECT_EQ(asker.CheckCollisions(), 0);
+    EXPECT_TRUE(s.Log.empty());
 }
 
 TEST(SpriteCollisions, BackgroundSpritesAreNeverMet) {

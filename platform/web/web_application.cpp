@@ -85,10 +85,13 @@ EM_JS(int, JsPageFocused, (), {
 
 // Browsers start sound only after a user gesture: the context is made suspended and is
 // resumed by the first key press, click or touch; until it runs nothing is played.
+// The page makes the context while the program is still loading (index.html); a page that
+// did not leaves it to this.
 EM_JS(void, JsAudioOpen, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    const audio = {context: new Context(), waves: [], voices: []};
+    const context = Module.brizolanAudioContext || (Context ? new Context() : null);
+    if (!context) return;
+    const audio = {context: context, waves: [], voices: []};
     // Every voice goes through the player's volume on its way out.
     audio.output = audio.context.createGain();
     audio.output.connect(audio.context.destination);
@@ -415,9 +418,12 @@ class PageApplication : public WebApplication {
                       overlay->Y, overlay->Text.c_str());
     }
     void ShowError(const std::string& message) override { JsShowError(message.c_str()); }
-    void RunEachFrame(std::function<bool()> frame) override {
+    void RunEachFrame(std::function<bool()> frame, bool backToBack) override {
         frame_ = std::move(frame);
         emscripten_set_main_loop_arg(OnFrame, this, 0, false);
+        // Between display frames the page would sit idle, and the first ticks after that
+        // took three to four times as long as the ones after them.
+        if (backToBack) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     }
     void DropEvents() override {
         events_.clear();

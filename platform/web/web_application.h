@@ -19,8 +19,10 @@ class WebApplication : public Application {
     virtual void ShowFrame() = 0;
     // Calls frame from every frame of the browser until it answers false; returns at once.
     // The browser owns the loop: nothing here may wait. The gamepad's buttons are looked at
-    // before each call.
-    virtual void RunEachFrame(std::function<bool()> frame) = 0;
+    // before each call. Back to back: called again as soon as the page is free (a message
+    // the page posts to itself), not once per frame of the display, for a run as fast as it
+    // goes; the browser still draws its frames between the calls.
+    virtual void RunEachFrame(std::function<bool()> frame, bool backToBack) = 0;
     // Forgets the events that wait: those of a run that has ended are not the next one's.
     virtual void DropEvents() = 0;
 };

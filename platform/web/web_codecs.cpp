@@ -1,5 +1,6 @@
 // The payloads in the browser, where neither libpng nor SDL is: PNG through stb_image and
-// stb_image_write (Debian's libstb), WAV through a reader of the PCM and float formats.
+// stb_image_write (Debian's libstb), the data files' own unfiltered pictures through stb's
+// zlib reader alone, WAV through a reader of the PCM and float formats.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/codec.h"
 #include "platform/data_file.h"
@@ -18,7 +21,85 @@
 
 namespace brizolan {
 
+namespace {
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The pictures of the data files, as the asset build writes them (8-bit RGB, not interlaced,
+// no chunk but IHDR, IDAT and IEND, every row unfiltered), inflated by stb's own zlib reader
+// straight into the rows, which are then repacked: stb's whole reader would unfilter the rows
+// into a second copy and widen them to four channels first, a third of the page's start-up.
+// Anything else answers nothing and goes to stb's reader, whose verdict on it stands: this
+// path takes only what that reader decodes to the same colours (neither checks the CRCs or
+// the Adler-32, and both want the inflated rows to fill the picture exactly).
+std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
+        bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return {};
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> stream;  // the IDAT chunks' data, joined
+    std::string_view last;             // the chunk before
+    for (std::size_t at = 8; last != "IEND";) {
+        if (bytes.size() - at < 12) return {};
+        const std::uint32_t length = BigEndian(&bytes[at]);
+        if (length > bytes.size() - at - 12) return {};
+        const std::uint8_t* type = &bytes[at + 4];
+        const std::uint8_t* data = type + 4;
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        at += 12 + std::size_t{length};
+        if ((last.empty() != (name == "IHDR"))) return {};
+        if (name == "IHDR") {
+            // 8-bit RGB (colour type 2), deflate, the standard filters, no interlacing.
+            if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] || data[11] || data[12])
+                return {};
+            width = BigEndian(data);
+            height = BigEndian(data + 4);
+            if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+                std::uint64_t{width} * height > kMaxPicturePixels)
+                return {};
+        } else if (name == "IDAT") {
+            if (last != "IHDR" && last != "IDAT") return {};  // one run of them
+            stream.insert(stream.end(), data, data + length);
+        } else if (name != "IEND" || last != "IDAT" || length != 0 || at != bytes.size()) {
+            return {};
+        }
+        last = name;
+    }
+    // Each row: its filter byte, then three bytes a pixel.
+    const std::size_t stride = 1 + std::size_t{width} * 3;
+    if (stride * height > static_cast<std::size_t>(INT32_MAX)) return {};
+    const int size = static_cast<int>(stride * height);
+    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[stride * height]);
+    if (stbi_zlib_decode_buffer(reinterpret_cast<char*>(rows.get()), size,
+                                reinterpret_cast<const char*>(stream.data()),
+                                static_cast<int>(stream.size())) != size)
+        return {};
+    StoredPicture picture;
+    picture.Width = static_cast<int>(width);
+    picture.Height = static_cast<int>(height);
+    picture.Rgb.resize(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows.get() + y * stride;
+        if (row[0] != 0) return {};  // a filtered row
+        std::uint32_t* to = picture.Rgb.data() + std::size_t{y} * width;
+        for (std::uint32_t x = 0; x < width; ++x)
+            to[x] = std::uint32_t{row[1 + 3 * x]} << 16 | std::uint32_t{row[2 + 3 * x]} << 8 |
+                    row[3 + 3 * x];
+    }
+    return picture;
+}
+
+}  // namespace
+
 StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
+    if (std::optional<StoredPicture> picture = DecodeUnfiltered(bytes)) return *std::move(picture);
+    return DecodePngGeneral(bytes);
+}
+
+StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         throw GameError(kInvalidStreamFormat);
     const int size = static_cast<int>(bytes.size());
@@ -36,10 +117,14 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
     picture.Width = width;
     picture.Height = height;
     picture.Rgb.resize(static_cast<std::size_t>(width) * height);
-    // Alpha, where a file has it, is composited over black, as natively.
+    // Alpha, where a file has it, is composited over black, as natively; an opaque pixel
+    // (every pixel of a file without alpha) is its colour as it is.
     for (std::size_t i = 0; i < picture.Rgb.size(); ++i) {
         const stbi_uc* p = rgba.get() + 4 * i;
-        auto over = [&](int c) { return static_cast<std::uint32_t>((p[c] * p[3] + 127) / 255); };
+        auto over = [&](int c) {
+            return p[3] == 255 ? std::uint32_t{p[c]}
+                               : static_cast<std::uint32_t>((p[c] * p[3] + 127) / 255);
+        };
         picture.Rgb[i] = over(0) << 16 | over(1) << 8 | over(2);
     }
     return picture;
@@ -49,11 +134,6 @@ StoredPicture DecodePng(std::span<const std::uint8_t> bytes) {
 std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t>,
                                                 std::vector<std::uint8_t>&) {
     return {};
-}
-
-// stb_image is the browser's only PNG decoder.
-StoredPicture DecodePngGeneral(std::span<const std::uint8_t> bytes) {
-    return DecodePng(bytes);
 }
 
 std::vector<std::uint8_t> EncodePng(const StoredPicture& picture, PngFilters filters) {
