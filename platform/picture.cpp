@@ -326,9 +326,11 @@ inline void SelectRow(Pixel* to, const Pixel* from, const Pixel* drawn, int n) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Copies n pixels, sixteen at a time with the last group overlapping the one before, for
-// processors with AVX2 (chosen at run time: the build stays plain x86-64).
-__attribute__((target("avx2"))) inline void CopyWide(Pixel* to, const Pixel* from, int n) {
+// The wide copy below needs AVX2, which is chosen at run time: the build stays plain x86-64.
+#define BRIZOLAN_WIDE __attribute__((target("avx2")))
+
+// Copies n pixels, sixteen at a time with the last group overlapping the one before.
+BRIZOLAN_WIDE inline void CopyWide(Pixel* to, const Pixel* from, int n) {
     using Wide = Pixel __attribute__((vector_size(32)));
     constexpr int kWide = 16;
     if (n < kWide) return CopyRun(to, from, n);
@@ -342,12 +344,19 @@ __attribute__((target("avx2"))) inline void CopyWide(Pixel* to, const Pixel* fro
     }
 }
 
+#else
+// Elsewhere (WebAssembly) the eight-pixel lanes.
+#define BRIZOLAN_WIDE
+inline void CopyWide(Pixel* to, const Pixel* from, int n) {
+    CopyRun(to, from, n);
+}
+#endif
+
 // Rows of a tiling's part from the pattern's own rows: row y of the surface (to, each stride
 // pixels after the one before) shows pattern row (row + y) mod height (each patternStride after
 // the one before, from pattern), its columns from start on, wrapping at width.
-__attribute__((target("avx2"))) void TileRowsAvx2(Pixel* to, int stride, int columns, int rows,
-                                                  const Pixel* pattern, int patternStride,
-                                                  int width, int height, int row, int start) {
+BRIZOLAN_WIDE void TileRowsWide(Pixel* to, int stride, int columns, int rows, const Pixel* pattern,
+                                int patternStride, int width, int height, int row, int start) {
     for (int y = 0; y < rows; ++y, to += stride) {
         const Pixel* from = pattern + static_cast<std::size_t>(row) * patternStride;
         for (int x = 0, column = start; x < columns; column = 0) {
@@ -358,8 +367,6 @@ __attribute__((target("avx2"))) void TileRowsAvx2(Pixel* to, int stride, int col
         if (++row == height) row = 0;
     }
 }
-
-#endif
 
 constexpr int kFullWeight = 32;  // the weight of the pattern alone
 
@@ -630,20 +637,22 @@ void TPictureCollectionItem::DrawTiledIn(Surface& surface, int n, int shift, int
         }
         return;
     }
-#if defined(__x86_64__) || defined(__i386__)
     // A part of rows (the cover put back under what moved): copied from the pattern's own
     // rows, a piece each time the part passes the pattern's right edge, without a call per
     // row. The pattern (32 KB for the ground) stays in the caches, where the tiled rows of the
     // surface's width (200 KB) were read from farther away.
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && clip.Left + shift >= 0) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool wide = true;
+#endif
+    if (wide && clip.Left + shift >= 0) {
         const Rect src = PatternRect(n);
-        TileRowsAvx2(surface.Row(clip.Top) + clip.Left, width, clip.Width(), clip.Height(),
+        TileRowsWide(surface.Row(clip.Top) + clip.Left, width, clip.Width(), clip.Height(),
                      pixels_.data() + static_cast<std::size_t>(src.Top) * Picture.Width + src.Left,
                      Picture.Width, ItemWidth(), h, row, (clip.Left + shift) % ItemWidth());
         return;
     }
-#endif
     Pixel* to = surface.Row(clip.Top) + clip.Left;
     const Pixel* from = band + clip.Left;
     for (int y = clip.Top; y < clip.Bottom; ++y, to += width) {

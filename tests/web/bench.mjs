@@ -1,5 +1,7 @@
-// The frame tick of the browser build beside the native one, in the same run, on the mission
-// script into level 3 (no trace): node tests/web/bench.mjs SITE_DIR NATIVE_PROGRAM DATA_DIR WORK_DIR
+// The frame tick of the browser build beside the native one, in the same run, on two scripts
+// (no trace): the mission into level 3, where the ducks steer, and the last part flown to the
+// landing, level 5 with every obstacle and the clouds, the busiest scene:
+//   node tests/web/bench.mjs SITE_DIR NATIVE_PROGRAM DATA_DIR WORK_DIR
 // The browser times each tick inside the page; the native program is timed whole, with the
 // script cut at two points, so that the difference is the ticks between them alone (start-up
 // and the data files drop out). Best of five for each.
@@ -11,12 +13,12 @@ import {launchBrowser, serveSite} from './site.mjs';
 
 const [siteDir, nativeProgram, dataDir, workDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
-const scriptText = readFileSync(join(here, 'mission-level-3.txt'), 'utf8');
 mkdirSync(workDir, {recursive: true});
 const runs = 5;
+const fromStart = 10;  // the first ticks hold the start-up's first presents
 
 // The script up to its tick number `ticks` (the keys before it included).
-function CutScript(ticks) {
+function CutScript(scriptText, ticks) {
   const out = [];
   let done = 0;
   for (const line of scriptText.split('\n')) {
@@ -34,9 +36,9 @@ function CutScript(ticks) {
   return out.join('\n') + '\n';
 }
 
-function NativeSeconds(ticks) {
+function NativeSeconds(scriptText, ticks) {
   const file = join(workDir, `cut-${ticks}.txt`);
-  writeFileSync(file, CutScript(ticks));
+  writeFileSync(file, CutScript(scriptText, ticks));
   let best = Infinity;
   for (let i = 0; i < runs; ++i) {
     const start = process.hrtime.bigint();
@@ -46,31 +48,41 @@ function NativeSeconds(ticks) {
   return best;
 }
 
-const {server, origin} = await serveSite(siteDir, join(here, 'mission-level-3.txt'), true);
-const browser = await launchBrowser();
-
-// Per tick: [all ticks, ticks of level 3], in milliseconds, the best of the runs.
-let web = [Infinity, Infinity], levels = null;
-for (let i = 0; i < runs; ++i) {
-  const page = await browser.newPage();
-  await page.goto(`${origin}/?script=mission.txt&tick-rate=0`);
-  await page.waitForFunction(() => window.brizolan.ended, {timeout: 120000, polling: 200});
-  levels = await page.evaluate(() => window.brizolan.tickTimes());
-  await page.close();
-  const mean = (list) => list.reduce((sum, [, ms]) => sum + ms, 0) / list.length;
-  web = [Math.min(web[0], mean(levels)), Math.min(web[1], mean(levels.filter(([l]) => l === 3)))];
+// Per tick of the whole script and of the given level: the browser's and the native
+// program's milliseconds, the best of the runs.
+async function Scene(browser, scriptFile, level) {
+  const scriptText = readFileSync(scriptFile, 'utf8');
+  const {server, origin} = await serveSite(siteDir, scriptFile, true);
+  let web = [Infinity, Infinity], levels = null;
+  for (let i = 0; i < runs; ++i) {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/?script=mission.txt&tick-rate=0`);
+    await page.waitForFunction(() => window.brizolan.ended, {timeout: 120000, polling: 200});
+    levels = await page.evaluate(() => window.brizolan.tickTimes());
+    await page.close();
+    const mean = (list) => list.reduce((sum, [, ms]) => sum + ms, 0) / list.length;
+    web = [Math.min(web[0], mean(levels.slice(fromStart))),
+           Math.min(web[1], mean(levels.slice(fromStart).filter(([l]) => l === level)))];
+  }
+  server.close();
+  const total = levels.length;
+  const first = Math.max(fromStart, levels.findIndex(([l]) => l === level));
+  const whole = NativeSeconds(scriptText, total);
+  const native = [(whole - NativeSeconds(scriptText, fromStart)) * 1000 / (total - fromStart),
+                  (whole - NativeSeconds(scriptText, first)) * 1000 / (total - first)];
+  return {web, native, ticks: [total - fromStart, total - first]};
 }
-await browser.close();
-server.close();
 
-const total = levels.length, level3 = levels.findIndex(([l]) => l === 3);
-const fromMenu = 10;  // the first ticks hold the start-up's first presents
-const native = [
-  (NativeSeconds(total) - NativeSeconds(fromMenu)) * 1000 / (total - fromMenu),
-  (NativeSeconds(total) - NativeSeconds(level3)) * 1000 / (total - level3),
-];
+const browser = await launchBrowser();
+const ducks = await Scene(browser, join(here, 'mission-level-3.txt'), 3);
+const busiest = await Scene(browser, join(here, '../fixtures/part5_landing.txt'), 5);
+await browser.close();
+
 const us = (ms) => `${(ms * 1000).toFixed(0)} µs`;
+const row = (name, scene, i) => console.log(`| ${name} (${scene.ticks[i]} ticks) | ${
+    us(scene.native[i])} | ${us(scene.web[i])} | ${(scene.web[i] / scene.native[i]).toFixed(2)} |`);
 console.log(`| scene | native | browser | ratio |`);
 console.log(`|---|---|---|---|`);
-console.log(`| the whole script (${total - fromMenu} ticks) | ${us(native[0])} | ${us(web[0])} | ${(web[0] / native[0]).toFixed(2)} |`);
-console.log(`| level 3 in flight (${total - level3} ticks) | ${us(native[1])} | ${us(web[1])} | ${(web[1] / native[1]).toFixed(2)} |`);
+row('the mission into level 3', ducks, 0);
+row('level 3 in flight, the ducks steering', ducks, 1);
+row('level 5 to the landing, the busiest', busiest, 1);
