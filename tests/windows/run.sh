@@ -147,27 +147,34 @@ fi
 # second small window to take the focus.
 evilwm >/dev/null 2>&1 &
 started+=($!)
-xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
-started+=($!)
-other=""
-for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
+start_other() {
+  xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
+  started+=($!)
+  other=""
+  for _ in $(seq 100); do
+    other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
+}
+start_other
 
 # Starts the Windows program in its window (the options given), tracing every tick on
-# standard output into $trace, and waits for the window ($window).
+# standard output into $trace, and waits for the window ($window): a new one, not that of a
+# run just ended, which can still be there for a moment.
 start_window() {
   trace=$1
   shift
+  local before
+  before=$(xdotool search --name '^Brizolan$' 2>/dev/null || true)
   timeout 120 wine "$@" >"$trace" 2>"$trace.err" &
   game=$!
   started+=($game)
   window=""
   for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null | tail -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null |
+      grep -vxF "${before:-none}" | tail -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -181,7 +188,9 @@ give_focus() {
   xdotool mousemove --window "$window" 400 300 click 1
   sleep 1.5
 }
+# The second window is made again where it went with the end of an earlier game's window.
 take_focus() {
+  xdotool getwindowname "$other" >/dev/null 2>&1 || start_other
   xdotool windowactivate --sync "$other"
   sleep 0.7
 }
@@ -237,6 +246,100 @@ if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings
   apart=$(compare -metric AE "$work/window.png" "$work/flight.png" null: 2>&1 || true)
   if [ "$apart" = 0 ]; then ok "the window's pixels are the native frame's"; else
     failed "the window's pixels: $apart differ from the native frame ($work/window.png)"
+  fi
+fi
+
+# The gamepad alone, through the XInput library the program loads first
+# (tests/windows/xinput_pad.c, cross-built here, beside a copy of the program and chosen
+# over Wine's own), which holds what the file $pad_file says: A through the menus into a
+# flight of the mission, the stick to the left, the window shot while it has no focus and
+# held against the native render of the recording; B, the D-pad's up and A quit. Then the
+# endless game: A, the D-pad's down, A and A, the D-pad held to the right.
+pad_dir=$work/pad
+pad_file=$work/pad.state
+mkdir -p "$pad_dir"
+cp $program "$pad_dir/"
+x86_64-w64-mingw32-gcc -std=c11 -O2 -Wall -Wextra -Werror -shared -o "$pad_dir/xinput1_4.dll" \
+  tests/windows/xinput_pad.c
+# The pad holds the words given; a new file goes into the old one's place at once.
+pad() {
+  printf '%s\n' "$*" >"$pad_file.new"
+  mv "$pad_file.new" "$pad_file"
+}
+# A button pressed until the game reaches the state, then let go.
+press() {
+  pad "$1"
+  wait_for "$2"
+  pad
+  sleep 0.2
+}
+plane_x() {
+  tail -c 30000 "$trace" | grep -o '"PlaneX":[0-9.-]*' | tail -n 1 | cut -d: -f2
+}
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
+start_pad() {
+  pad
+  BRIZOLAN_TEST_PAD=$(winepath -w "$pad_file") WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n" \
+    start_window "$@"
+}
+pad_quit() {
+  press B '"Screen":3,"LevelPhase":1'
+  pad UP
+  sleep 0.3
+  pad A
+  wait "$game" || failed "the pad's run ended with status $?"
+  tail -n 1 "$trace" | grep -q '"closed":true' || failed "the pad did not end the game"
+}
+if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no-settings \
+  --seed 9 --data-dir $data --record "$work/pad.record" --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  press A '"Screen":5,"LevelPhase":0'
+  press A '"Screen":8,"LevelPhase":0'
+  press A '"Screen":0,"LevelPhase":0'
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  pad x=-32768
+  sleep 0.3
+  pad
+  sleep 0.2
+  take_focus
+  import -window "$window" "$work/pad.png"
+  moved_x=$(plane_x)
+  give_focus
+  pad_quit
+  if less_than "$moved_x" "$start_x"; then ok "the pad's stick steers (x $start_x to $moved_x)"; else
+    failed "the pad's stick did not steer: x $start_x, then $moved_x"
+  fi
+  awk '/^focus lost$/ && !n++ { print "shot pad.png" } { print }' "$work/pad.record" \
+    >"$work/pad.replay"
+  mkdir -p "$work/pad-shots"
+  build/brizolan --headless --data-dir $data --script "$work/pad.replay" --shots "$work/pad-shots" \
+    --trace "$work/pad.replay-trace" >/dev/null
+  apart=$(compare -metric AE "$work/pad.png" "$work/pad-shots/pad.png" null: 2>&1 || true)
+  if [ "$apart" = 0 ]; then ok "the pad's flight in the window is the native frame"; else
+    failed "the pad's flight: $apart pixels differ from the native frame ($work/pad.png)"
+  fi
+fi
+if start_pad "$work/pad-endless.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no-settings \
+  --seed 9 --data-dir $data --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  press A '"Screen":5,"LevelPhase":0'
+  pad DOWN
+  sleep 0.3
+  press A '"Screen":6,"LevelPhase":0'
+  press A '"Screen":0,"LevelPhase":0'
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  pad RIGHT
+  sleep 0.3
+  pad
+  sleep 0.2
+  moved_x=$(plane_x)
+  pad_quit
+  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
+    ok "the pad's endless game, steered by the D-pad (x $start_x to $moved_x)"
+  else
+    failed "the pad's endless game: x $start_x, then $moved_x"
   fi
 fi
 
