@@ -74,7 +74,7 @@ display=""
 if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 &&
    command -v import >/dev/null 2>&1 && command -v xlogo >/dev/null 2>&1 &&
    command -v evilwm >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1280x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   started+=($!)
   for _ in $(seq 50); do
     [ -s "$work/display" ] && break
@@ -249,6 +249,38 @@ if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings
   fi
 fi
 
+# Started from a console without standard streams, as cmd.exe starts a program of the
+# window subsystem (tests/windows/console_parent.c reads the console's screen back): the
+# version, the help naming the Windows folders, and a usage error with its status.
+x86_64-w64-mingw32-gcc -municode -std=c11 -O2 -Wall -Wextra -Werror -o "$work/console_parent.exe" \
+  tests/windows/console_parent.c
+in_console() {  # output file, program's arguments
+  local out=$1
+  shift
+  status=0
+  timeout 60 wine "$work/console_parent.exe" "$(winepath -w "$program")" "$@" >"$out" 2>/dev/null ||
+    status=$?
+}
+in_console "$work/console.version" --version
+build/brizolan --version >"$work/native.version"
+same "--version in a console" "$work/native.version" "$work/console.version"
+in_console "$work/console.help" --help
+windows $program --help >"$work/windows.help"
+same "--help in a console" "$work/windows.help" "$work/console.help"
+if grep -qF 'Settings: %APPDATA%\Brizolan\settings.ini,' "$work/console.help" &&
+   grep -qF 'screenshot in Pictures\Brizolan.' "$work/console.help" &&
+   ! grep -qE 'XDG|~/|share/brizolan' "$work/console.help"; then
+  ok "--help names the Windows folders"
+else
+  failed "--help names other folders: $(grep -E 'Settings:|screenshot in|XDG|~/' "$work/console.help")"
+fi
+in_console "$work/console.usage" --bogus
+if [ "$status" = 2 ] && grep -qx "brizolan: unknown option '--bogus'" "$work/console.usage"; then
+  ok "a usage error in a console"
+else
+  failed "a usage error in a console: status $status, $(head -n 2 "$work/console.usage")"
+fi
+
 # The gamepad alone, through the XInput library the program loads first
 # (tests/windows/xinput_pad.c, cross-built here, beside a copy of the program and chosen
 # over Wine's own), which holds what the file $pad_file says: A through the menus into a
@@ -290,7 +322,7 @@ pad_quit() {
   wait "$game" || failed "the pad's run ended with status $?"
   tail -n 1 "$trace" | grep -q '"closed":true' || failed "the pad did not end the game"
 }
-if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no-settings \
+if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 2 --no-settings \
   --seed 9 --data-dir $data --record "$work/pad.record" --trace - --max-ticks 6000; then
   wait_for '"Screen":1,"LevelPhase":0'
   press A '"Screen":5,"LevelPhase":0'
@@ -315,9 +347,14 @@ if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no
   mkdir -p "$work/pad-shots"
   build/brizolan --headless --data-dir $data --script "$work/pad.replay" --shots "$work/pad-shots" \
     --trace "$work/pad.replay-trace" >/dev/null
-  apart=$(compare -metric AE "$work/pad.png" "$work/pad-shots/pad.png" null: 2>&1 || true)
-  if [ "$apart" = 0 ]; then ok "the pad's flight in the window is the native frame"; else
-    failed "the pad's flight: $apart pixels differ from the native frame ($work/pad.png)"
+  # At scale 2 each of the frame's pixels is a block of 2 x 2, colour for colour.
+  size=$(identify -format %wx%h "$work/pad.png")
+  convert "$work/pad.png" -sample '800x600!' "$work/pad-sampled.png"
+  apart=$(compare -metric AE "$work/pad-sampled.png" "$work/pad-shots/pad.png" null: 2>&1 || true)
+  if [ "$size" = 1600x1200 ] && [ "$apart" = 0 ]; then
+    ok "the pad's flight in the window at scale 2 is the native frame"
+  else
+    failed "the pad's flight: a window of $size, $apart pixels apart from the native frame"
   fi
 fi
 if start_pad "$work/pad-endless.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no-settings \
@@ -369,8 +406,17 @@ game_dir="$unpacked/brizolan-$version"
 (cd "$work" && timeout 120 wine "$game_dir/brizolan.exe" --headless --no-settings \
   --script "$OLDPWD/$landing" --trace "$work/unpacked.trace" 2>/dev/null) || true
 same "the unpacked zip from another folder" "$work/part5_landing.native" "$work/unpacked.trace"
-if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --windowed --scale 1 --trace -; then
+# The player's start is full screen: the window covers the screen, the picture scaled to
+# its height (1707 x 1280 at 106, as the letterbox has it) between black bars, held against
+# the native frame of the moment at a quarter of its size: within 2 % (RMSE), as the
+# scaling's filter is Wine's (the frame moved by two of the small pixels is 14 % off).
+if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --trace - \
+  --record "$work/settings.record"; then
   wait_for '"Screen":1,"LevelPhase":0'
+  size=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+  take_focus
+  import -window "$window" "$work/full.png"
+  give_focus
   xdotool key m
   sleep 0.5
   quit_game
@@ -379,6 +425,24 @@ if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --windowed --sca
     ok "the settings in %APPDATA%\\Brizolan"
   else
     failed "no 'mute = yes' in $appdata/Brizolan/settings.ini"
+  fi
+  awk '/^focus lost$/ && !n++ { print "shot full.png" } { print }' "$work/settings.record" \
+    >"$work/settings.replay"
+  mkdir -p "$work/full-shots"
+  build/brizolan --headless --data-dir $data --script "$work/settings.replay" \
+    --shots "$work/full-shots" --trace "$work/settings.replay-trace" >/dev/null
+  convert "$work/full.png" -crop 1707x1280+106+0 +repage -resize '200x150!' "$work/full-small.png"
+  convert "$work/full-shots/full.png" -resize '200x150!' "$work/frame-small.png"
+  error=$( (compare -metric RMSE "$work/full-small.png" "$work/frame-small.png" null: 2>&1 || true) |
+    sed -nE 's/^[0-9.e+]+ \(([0-9.e+-]+)\)$/\1/p')
+  # The bars, but for the corner the second window lies over.
+  bars=$(convert "$work/full.png" \( -clone 0 -crop 106x1260+0+20 \) \( -clone 0 -crop 107x1280+1813+0 \) \
+    -delete 0 -format '%[fx:maxima] ' info: || true)
+  if [ "$size" = 1920x1280 ] && awk -v e="${error:-1}" 'BEGIN { exit !(e <= 0.02) }' &&
+     [ "$bars" = "0 0 " ]; then
+    ok "full screen: the screen covered, the picture letterboxed (RMSE $error)"
+  else
+    failed "full screen: a window of $size, the picture $error (RMSE) from the frame, bars $bars"
   fi
 fi
 
