@@ -101,6 +101,9 @@ void Win32Display::Present(Surface& surface) {
     frameHeight_ = surface.Height();
     if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
         TakeChanges(surface, *last_, changes_);
+        // The window shows this frame already (the menu standing still): nothing is sent.
+        // A resize brings a paint, which draws it whole.
+        if (changes_.empty() && windowHoldsFrame_ && !overlay_) return;
     } else {
         last_ = surface;
         windowHoldsFrame_ = false;
