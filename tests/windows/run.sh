@@ -5,12 +5,18 @@
 #    byte: into a file, on standard output (no CR LF), from a data folder and into a trace
 #    named with accents, over a trace that is already there (the replace Windows' rename
 #    refuses); a usage error and a missing data file end with the native statuses;
+#  - started from a console without standard streams (as cmd.exe starts it), the version,
+#    the help (naming the Windows folders) and a usage error reach the console;
 #  - in the Windows window on a virtual X server, real key presses go through the menus into
 #    a flight, and what the window shows while it has no focus is, pixel for pixel, the
 #    native headless render of the recorded run at that moment;
+#  - a gamepad alone (a stand-in XInput library beside the program) goes through the menus
+#    into the mission and the endless game and steers; the window, at scale 2, is the
+#    native frame colour for colour;
 #  - the sound, caught by Wine's ALSA in a file, is heard and within the limiter's ceiling;
 #  - the zip, unpacked into a folder named with a space and Czech letters, plays from
-#    another working folder and writes the player's settings to %APPDATA%\Brizolan.
+#    another working folder, starts full screen with the picture letterboxed, and writes
+#    the player's settings to %APPDATA%\Brizolan.
 # Skips, with a message, where mingw-w64 or Wine cannot be installed. Leaves nothing behind:
 # its folder (the prefix, the X server's files) is removed and Wine's server ended.
 #   tests/windows/run.sh
