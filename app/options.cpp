@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "app/option_table.h"
+#include "app/program_folders.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "platform/key_names.h"
+#include "platform/port.h"
 
 namespace brizolan {
 
@@ -201,7 +204,7 @@ void SettingEntries(std::string& out) {
     std::string list;
     for (std::size_t i = 0; i < written.size(); ++i)
         list += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
-    out += "Settings: $XDG_CONFIG_HOME/brizolan/settings.ini (~/.config/brizolan/settings.ini),\n";
+    out += "Settings: " + UserFolderWording(UserFolderKind::Settings, kSettingsFileName) + ",\n";
     Wrapped(out, {},
             "\"key = value\" lines; the command line goes over them for one run. The program "
             "writes " +
@@ -227,12 +230,15 @@ std::string HelpText() {
 Brizolan: fly a propeller plane over the countryside and keep clear of the trees and ducks.
 The program opens "Data.orv" and "Sound.orv" in the working directory; when that has no
 "Data.orv" and no --data-dir is given, in the data folder it was installed with
-(share/brizolan beside its bin folder).
+()" + std::string(OwnDataFolderWording()) +
+                      R"().
 
 Keys: arrows, H J K L or the numeric pad steer; Up and Down move through the menus; Enter
 chooses; Escape goes back or asks to quit; Alt+Enter or F11 switches full screen.
 - and + (or the keypad's) turn the sound down and up, M mutes it, Pause or P pauses,
-F12 saves a screenshot in ~/Pictures/Brizolan. After a crash or the last picture,
+F12 saves a screenshot in )" +
+                      UserFolderWording(UserFolderKind::Pictures) +
+                      R"(. After a crash or the last picture,
 Enter plays again from the main menu and Escape ends the program.
 A gamepad steers with its left stick or D-pad, whose up and down also move through the
 menus; A or Start is Enter, B or Back is Escape.

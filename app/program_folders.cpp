@@ -32,4 +32,8 @@ OwnFolders FoldersOf(const std::filesystem::path& programDir) {
     return {programDir / "data", programDir};
 }
 
+const char* OwnDataFolderWording() {
+    return kInstalledMarker ? "share/brizolan beside its bin folder" : "data beside the program";
+}
+
 }  // namespace brizolan

@@ -19,5 +19,7 @@ struct OwnFolders {
     std::filesystem::path Data, Modules;
 };
 OwnFolders FoldersOf(const std::filesystem::path& programDir);
+// The program's own data folder as the help names it: the install's, or data/ beside it.
+const char* OwnDataFolderWording();
 
 }  // namespace brizolan

@@ -282,7 +282,7 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
 
 std::string DefaultSettingsPath() {
     const std::string folder = UserFolderPath(UserFolderKind::Settings);
-    return folder.empty() ? folder : PathToUtf8(PathFromUtf8(folder) / "settings.ini");
+    return folder.empty() ? folder : PathToUtf8(PathFromUtf8(folder) / kSettingsFileName);
 }
 
 }  // namespace brizolan

@@ -57,8 +57,11 @@ std::string UpdateSettingsText(std::string_view text, const SettingValues& value
 // the old file is then untouched.
 void WriteFileAtomically(const std::string& path, std::string_view text);
 
-// $XDG_CONFIG_HOME/brizolan/settings.ini, or ~/.config/brizolan/settings.ini; empty when
-// neither variable is set.
+// The settings file's name in the player's settings folder.
+inline constexpr const char* kSettingsFileName = "settings.ini";
+// kSettingsFileName in the player's settings folder (platform/port.h: POSIX
+// $XDG_CONFIG_HOME/brizolan, or ~/.config/brizolan; Windows %APPDATA%\Brizolan); empty
+// when the system names no such folder.
 std::string DefaultSettingsPath();
 
 }  // namespace brizolan

@@ -5,9 +5,12 @@
 #include "app/program.h"
 #include "platform/port.h"
 #include "platform/precision.h"
+#include "platform/win32/console.h"
 #include "platform/win32/win32_application.h"
 
 int main(int argc, char** argv) {
+    // Started from a console, the help and the messages go there.
+    brizolan::UseParentConsole();
     // The ducks steer in the x87's 64-bit precision, which a runtime may start at 53 bits
     // and a library the window loads (a graphics driver) may set so again.
     brizolan::UseExtendedPrecision();

@@ -5,8 +5,9 @@ enable_language(RC)
 
 # The backend, with the plain C++ pieces it shares with the SDL one: the mixer (without
 # libsamplerate: the device runs at the mixer's rate), the gamepad scaling, the letterbox.
-brizolan_backend(brizolan_win32 SOURCES platform/win32/win32_application.cpp
-  platform/win32/win32_audio.cpp platform/win32/win32_display.cpp platform/win32/win32_input.cpp
+brizolan_backend(brizolan_win32 SOURCES platform/win32/console.cpp
+  platform/win32/win32_application.cpp platform/win32/win32_audio.cpp
+  platform/win32/win32_display.cpp platform/win32/win32_input.cpp
   platform/sdl/gamepad.cpp platform/sdl/mixer.cpp platform/sdl/scaling.cpp
   HEADERS platform/win32 platform/sdl/gamepad.h platform/sdl/mixer.h platform/sdl/scaling.h)
 target_include_directories(brizolan_win32 SYSTEM PRIVATE

@@ -97,6 +97,11 @@ std::string ProgramFolder();
 // files among the data). Empty when the system names none.
 enum class UserFolderKind { Settings, Pictures };
 std::string UserFolderPath(UserFolderKind kind);
+// The folder as the help names it to a player of this system, with the file given in it
+// (none: the folder alone): POSIX "$XDG_CONFIG_HOME/brizolan/FILE
+// (~/.config/brizolan/FILE)" and "~/Pictures/Brizolan", Windows "%APPDATA%\Brizolan\FILE"
+// and "Pictures\Brizolan".
+std::string UserFolderWording(UserFolderKind kind, std::string_view file = {});
 
 // The command line's arguments after the program's name, as UTF-8 (on Windows read anew
 // from the system's UTF-16 command line, since argv holds them in the code page).

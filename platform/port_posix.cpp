@@ -193,6 +193,12 @@ std::string UserFolderPath(UserFolderKind kind) {
                : FolderFromEnvironment("XDG_PICTURES_DIR", "Pictures", "Brizolan");
 }
 
+std::string UserFolderWording(UserFolderKind kind, std::string_view file) {
+    if (kind == UserFolderKind::Pictures) return "~/Pictures/Brizolan";
+    const std::string name = file.empty() ? std::string() : "/" + std::string(file);
+    return "$XDG_CONFIG_HOME/brizolan" + name + " (~/.config/brizolan" + name + ")";
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }

@@ -307,6 +307,12 @@ std::string UserFolderPath(UserFolderKind kind) {
     return PathToUtf8(std::filesystem::path(folder) / L"Brizolan");
 }
 
+std::string UserFolderWording(UserFolderKind kind, std::string_view file) {
+    const std::string folder =
+        kind == UserFolderKind::Settings ? "%APPDATA%\\Brizolan" : "Pictures\\Brizolan";
+    return file.empty() ? folder : folder + "\\" + std::string(file);
+}
+
 std::vector<std::string> ProgramArguments(int, char**) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

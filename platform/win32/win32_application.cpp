@@ -63,7 +63,7 @@ Win32Application::Win32Application(const DisplayOptions& options, const std::str
     : title_(Utf16FromUtf8(title)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResource));
@@ -165,6 +165,9 @@ bool Win32Application::HandleMessage(unsigned message, std::uintptr_t wParam, st
 }
 
 bool Win32Application::PollEvent(AppEvent& event) {
+    // Messages are taken here alone (and in the system's own loops, as while the window is
+    // dragged, which end before this): the keys are read again after each look.
+    input_->KeysMayHaveChanged();
     MSG message;
     while (events_.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) events_.push_back({AppEvent::Kind::Quit, 0});

@@ -99,11 +99,59 @@ void Win32Display::Present(Surface& surface) {
     if (!window_) return;
     frameWidth_ = surface.Width();
     frameHeight_ = surface.Height();
-    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height())
-        last_->Swap(surface);
-    else
+    if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
+        TakeChanges(surface, *last_, changes_);
+        // The window shows this frame already (the menu standing still): nothing is sent.
+        // A resize brings a paint, which draws it whole.
+        if (changes_.empty() && windowHoldsFrame_ && !overlay_) return;
+    } else {
         last_ = surface;
-    Redraw();
+        windowHoldsFrame_ = false;
+    }
+    if (HDC dc = GetDC(window_)) {
+        if (!DrawChanges(dc)) Draw(dc);
+        ReleaseDC(window_, dc);
+    }
+}
+
+bool Win32Display::DrawChanges(HDC dc) {
+    if (!windowHoldsFrame_ || overlay_) return false;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Rect dest = LetterboxRect(client.right, client.bottom, frameWidth_, frameHeight_,
+                                    options_.IntegerScale);
+    const int scale = dest.Width() / std::max(1, frameWidth_);
+    // A band scaled alone is the whole picture's part only where each pixel is a block.
+    if (dest.Left != dest_.Left || dest.Top != dest_.Top || dest.Width() != dest_.Width() ||
+        dest.Height() != dest_.Height() || scale < 1 || dest.Width() != scale * frameWidth_ ||
+        dest.Height() != scale * frameHeight_ ||
+        ChooseFilter(options_, dest, frameWidth_, frameHeight_) != ScaleFilter::Nearest)
+        return false;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    for (const Rect& band : changes_) {
+        ExpandArea(*last_, band,
+                   wide_.data() + static_cast<std::size_t>(band.Top) * frameWidth_ + band.Left,
+                   frameWidth_ * static_cast<int>(sizeof(std::uint32_t)));
+        PutPart(dc, band,
+                {dest.Left + band.Left * scale, dest.Top + band.Top * scale,
+                 dest.Left + band.Right * scale, dest.Top + band.Bottom * scale});
+    }
+    return true;
+}
+
+void Win32Display::PutPart(HDC dc, const Rect& part, const Rect& dest) {
+    // The part's rows alone, as a picture of their own from the top, so that no source row
+    // is counted from the bottom as GDI counts them in a picture stored from the bottom.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = frameWidth_;
+    info.bmiHeader.biHeight = -part.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), part.Left, 0, part.Width(),
+                  part.Height(), wide_.data() + static_cast<std::size_t>(part.Top) * frameWidth_,
+                  &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Win32Display::Redraw() {
@@ -119,10 +167,13 @@ void Win32Display::Draw(HDC dc) {
     GetClientRect(window_, &client);
     const int outW = client.right, outH = client.bottom;
     if (!last_) {
+        windowHoldsFrame_ = false;
         PatBlt(dc, 0, 0, outW, outH, BLACKNESS);
         return;
     }
     const Rect dest = LetterboxRect(outW, outH, frameWidth_, frameHeight_, options_.IntegerScale);
+    dest_ = dest;
+    windowHoldsFrame_ = !overlay_;
     // Black only where the picture leaves bars.
     const RECT bars[] = {{0, 0, outW, dest.Top},
                          {0, dest.Bottom, outW, outH},
@@ -146,19 +197,11 @@ void Win32Display::Draw(HDC dc) {
                       wide_.data() + static_cast<std::size_t>(y) * frameWidth_ + on.Left,
                       static_cast<std::size_t>(std::max(0, on.Width())));
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = frameWidth_;
-    info.bmiHeader.biHeight = -frameHeight_;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     const bool linear =
         ChooseFilter(options_, dest, frameWidth_, frameHeight_) == ScaleFilter::Linear;
     SetStretchBltMode(dc, linear ? HALFTONE : COLORONCOLOR);
     if (linear) SetBrushOrgEx(dc, 0, 0, nullptr);  // as HALFTONE asks
-    StretchDIBits(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), 0, 0, frameWidth_,
-                  frameHeight_, wide_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    PutPart(dc, {0, 0, frameWidth_, frameHeight_}, dest);
 }
 
 void Win32Display::ChangeWindow(const DisplayOptions& display) {

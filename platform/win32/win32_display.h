@@ -28,7 +28,10 @@ class Win32Display : public DisplayBackend {
     // GDI's pictures are never taken away.
     bool Lost() override { return false; }
     bool Restore() override { return window_ != nullptr; }
-    // The surface's pixels are kept by swapping, for Redraw and for screenshots.
+    // The frame is compared with the one kept here (for Redraw and for screenshots) and
+    // only the bands of rows that changed are widened and sent to the window, where it holds
+    // the frame before at its own size or a whole multiple of it; the surface is left as it
+    // is, so that the game's next frame can keep what it shows.
     void Present(Surface& surface) override;
     const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
     void ShowCursor(bool show) override { cursor_ = show; }
@@ -52,6 +55,11 @@ class Win32Display : public DisplayBackend {
   private:
     void EnterFullScreen();
     void Draw(HDC dc);
+    // Sends the bands of changes_ alone; false where the window does not hold the frame
+    // before them at a scale that takes a band as it is.
+    bool DrawChanges(HDC dc);
+    // Puts the rows top to bottom of the widened frame, columns left to right, into dest.
+    void PutPart(HDC dc, const Rect& part, const Rect& dest);
 
     DisplayOptions options_;
     const wchar_t* windowClass_;
@@ -66,6 +74,11 @@ class Win32Display : public DisplayBackend {
     std::optional<Surface> last_;      // the frame presented last
     std::optional<Overlay> overlay_;   // the notice or the options menu
     std::vector<std::uint32_t> wide_;  // the frame widened, the notice drawn in
+    std::vector<Rect> changes_;  // where the last present's frame differed from the one before
+    // The window shows last_ before the latest changes, as wide_ holds it, with nothing
+    // over it, in dest_.
+    bool windowHoldsFrame_ = false;
+    Rect dest_{};
 };
 
 }  // namespace brizolan

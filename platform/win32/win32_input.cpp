@@ -94,7 +94,10 @@ Win32Input::~Win32Input() = default;
 
 bool Win32Input::KeyDown(std::uint16_t vk) const {
     // The state as of the messages taken so far, which is what the game has been told.
-    return (GetKeyState(vk) & 0x8000) != 0;
+    if (vk > 0xFF) return false;
+    if (!keysRead_) keysRead_ = GetKeyboardState(keys_.data()) != 0;
+    if (!keysRead_) return (GetKeyState(vk) & 0x8000) != 0;
+    return (keys_[vk] & 0x80) != 0;
 }
 
 std::optional<JoystickAxes> Win32Input::Joystick() const {

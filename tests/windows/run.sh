@@ -5,12 +5,18 @@
 #    byte: into a file, on standard output (no CR LF), from a data folder and into a trace
 #    named with accents, over a trace that is already there (the replace Windows' rename
 #    refuses); a usage error and a missing data file end with the native statuses;
+#  - started from a console without standard streams (as cmd.exe starts it), the version,
+#    the help (naming the Windows folders) and a usage error reach the console;
 #  - in the Windows window on a virtual X server, real key presses go through the menus into
 #    a flight, and what the window shows while it has no focus is, pixel for pixel, the
 #    native headless render of the recorded run at that moment;
+#  - a gamepad alone (a stand-in XInput library beside the program) goes through the menus
+#    into the mission and the endless game and steers; the window, at scale 2, is the
+#    native frame colour for colour;
 #  - the sound, caught by Wine's ALSA in a file, is heard and within the limiter's ceiling;
 #  - the zip, unpacked into a folder named with a space and Czech letters, plays from
-#    another working folder and writes the player's settings to %APPDATA%\Brizolan.
+#    another working folder, starts full screen with the picture letterboxed, and writes
+#    the player's settings to %APPDATA%\Brizolan.
 # Skips, with a message, where mingw-w64 or Wine cannot be installed. Leaves nothing behind:
 # its folder (the prefix, the X server's files) is removed and Wine's server ended.
 #   tests/windows/run.sh
@@ -74,7 +80,7 @@ display=""
 if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 &&
    command -v import >/dev/null 2>&1 && command -v xlogo >/dev/null 2>&1 &&
    command -v evilwm >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1280x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   started+=($!)
   for _ in $(seq 50); do
     [ -s "$work/display" ] && break
@@ -147,27 +153,34 @@ fi
 # second small window to take the focus.
 evilwm >/dev/null 2>&1 &
 started+=($!)
-xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
-started+=($!)
-other=""
-for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
+start_other() {
+  xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
+  started+=($!)
+  other=""
+  for _ in $(seq 100); do
+    other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | tail -n 1 || true)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || { echo "FAILED: the second window did not appear"; exit 1; }
+}
+start_other
 
 # Starts the Windows program in its window (the options given), tracing every tick on
-# standard output into $trace, and waits for the window ($window).
+# standard output into $trace, and waits for the window ($window): a new one, not that of a
+# run just ended, which can still be there for a moment.
 start_window() {
   trace=$1
   shift
+  local before
+  before=$(xdotool search --name '^Brizolan$' 2>/dev/null || true)
   timeout 120 wine "$@" >"$trace" 2>"$trace.err" &
   game=$!
   started+=($game)
   window=""
   for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null | tail -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^Brizolan$' 2>/dev/null |
+      grep -vxF "${before:-none}" | tail -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -181,7 +194,9 @@ give_focus() {
   xdotool mousemove --window "$window" 400 300 click 1
   sleep 1.5
 }
+# The second window is made again where it went with the end of an earlier game's window.
 take_focus() {
+  xdotool getwindowname "$other" >/dev/null 2>&1 || start_other
   xdotool windowactivate --sync "$other"
   sleep 0.7
 }
@@ -240,6 +255,137 @@ if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings
   fi
 fi
 
+# Started from a console without standard streams, as cmd.exe starts a program of the
+# window subsystem (tests/windows/console_parent.c reads the console's screen back): the
+# version, the help naming the Windows folders, and a usage error with its status.
+x86_64-w64-mingw32-gcc -municode -std=c11 -O2 -Wall -Wextra -Werror -o "$work/console_parent.exe" \
+  tests/windows/console_parent.c
+in_console() {  # output file, program's arguments
+  local out=$1
+  shift
+  status=0
+  timeout 60 wine "$work/console_parent.exe" "$(winepath -w "$program")" "$@" >"$out" 2>/dev/null ||
+    status=$?
+}
+in_console "$work/console.version" --version
+build/brizolan --version >"$work/native.version"
+same "--version in a console" "$work/native.version" "$work/console.version"
+in_console "$work/console.help" --help
+windows $program --help >"$work/windows.help"
+same "--help in a console" "$work/windows.help" "$work/console.help"
+if grep -qF 'Settings: %APPDATA%\Brizolan\settings.ini,' "$work/console.help" &&
+   grep -qF 'screenshot in Pictures\Brizolan.' "$work/console.help" &&
+   ! grep -qE 'XDG|~/|share/brizolan' "$work/console.help"; then
+  ok "--help names the Windows folders"
+else
+  failed "--help names other folders: $(grep -E 'Settings:|screenshot in|XDG|~/' "$work/console.help")"
+fi
+in_console "$work/console.usage" --bogus
+if [ "$status" = 2 ] && grep -qx "brizolan: unknown option '--bogus'" "$work/console.usage"; then
+  ok "a usage error in a console"
+else
+  failed "a usage error in a console: status $status, $(head -n 2 "$work/console.usage")"
+fi
+
+# The gamepad alone, through the XInput library the program loads first
+# (tests/windows/xinput_pad.c, cross-built here, beside a copy of the program and chosen
+# over Wine's own), which holds what the file $pad_file says: A through the menus into a
+# flight of the mission, the stick to the left, the window shot while it has no focus and
+# held against the native render of the recording; B, the D-pad's up and A quit. Then the
+# endless game: A, the D-pad's down, A and A, the D-pad held to the right.
+pad_dir=$work/pad
+pad_file=$work/pad.state
+mkdir -p "$pad_dir"
+cp $program "$pad_dir/"
+x86_64-w64-mingw32-gcc -std=c11 -O2 -Wall -Wextra -Werror -shared -o "$pad_dir/xinput1_4.dll" \
+  tests/windows/xinput_pad.c
+# The pad holds the words given; a new file goes into the old one's place at once.
+pad() {
+  printf '%s\n' "$*" >"$pad_file.new"
+  mv "$pad_file.new" "$pad_file"
+}
+# A button pressed until the game reaches the state, then let go.
+press() {
+  pad "$1"
+  wait_for "$2"
+  pad
+  sleep 0.2
+}
+plane_x() {
+  tail -c 30000 "$trace" | grep -o '"PlaneX":[0-9.-]*' | tail -n 1 | cut -d: -f2
+}
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
+start_pad() {
+  pad
+  BRIZOLAN_TEST_PAD=$(winepath -w "$pad_file") WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n" \
+    start_window "$@"
+}
+pad_quit() {
+  press B '"Screen":3,"LevelPhase":1'
+  pad UP
+  sleep 0.3
+  pad A
+  wait "$game" || failed "the pad's run ended with status $?"
+  tail -n 1 "$trace" | grep -q '"closed":true' || failed "the pad did not end the game"
+}
+if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 2 --no-settings \
+  --seed 9 --data-dir $data --record "$work/pad.record" --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  press A '"Screen":5,"LevelPhase":0'
+  press A '"Screen":8,"LevelPhase":0'
+  press A '"Screen":0,"LevelPhase":0'
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  pad x=-32768
+  sleep 0.3
+  pad
+  sleep 0.2
+  take_focus
+  import -window "$window" "$work/pad.png"
+  moved_x=$(plane_x)
+  give_focus
+  pad_quit
+  if less_than "$moved_x" "$start_x"; then ok "the pad's stick steers (x $start_x to $moved_x)"; else
+    failed "the pad's stick did not steer: x $start_x, then $moved_x"
+  fi
+  awk '/^focus lost$/ && !n++ { print "shot pad.png" } { print }' "$work/pad.record" \
+    >"$work/pad.replay"
+  mkdir -p "$work/pad-shots"
+  build/brizolan --headless --data-dir $data --script "$work/pad.replay" --shots "$work/pad-shots" \
+    --trace "$work/pad.replay-trace" >/dev/null
+  # At scale 2 each of the frame's pixels is a block of 2 x 2, colour for colour.
+  size=$(identify -format %wx%h "$work/pad.png")
+  convert "$work/pad.png" -sample '800x600!' "$work/pad-sampled.png"
+  apart=$(compare -metric AE "$work/pad-sampled.png" "$work/pad-shots/pad.png" null: 2>&1 || true)
+  if [ "$size" = 1600x1200 ] && [ "$apart" = 0 ]; then
+    ok "the pad's flight in the window at scale 2 is the native frame"
+  else
+    failed "the pad's flight: a window of $size, $apart pixels apart from the native frame"
+  fi
+fi
+if start_pad "$work/pad-endless.trace" "$pad_dir/brizolan.exe" --windowed --scale 1 --no-settings \
+  --seed 9 --data-dir $data --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  press A '"Screen":5,"LevelPhase":0'
+  pad DOWN
+  sleep 0.3
+  press A '"Screen":6,"LevelPhase":0'
+  press A '"Screen":0,"LevelPhase":0'
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  pad RIGHT
+  sleep 0.3
+  pad
+  sleep 0.2
+  moved_x=$(plane_x)
+  pad_quit
+  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
+    ok "the pad's endless game, steered by the D-pad (x $start_x to $moved_x)"
+  else
+    failed "the pad's endless game: x $start_x, then $moved_x"
+  fi
+fi
+
 # The sound of a short flight, caught by ALSA's file sink. Wine's mixer takes waveOut's
 # 22,050 Hz to the device's own rate, so the samples are not the mixer's one for one
 # (docs/windows.md): what holds is a sound that is heard and never beyond the limiter's
@@ -266,8 +412,17 @@ game_dir="$unpacked/brizolan-$version"
 (cd "$work" && timeout 120 wine "$game_dir/brizolan.exe" --headless --no-settings \
   --script "$OLDPWD/$landing" --trace "$work/unpacked.trace" 2>/dev/null) || true
 same "the unpacked zip from another folder" "$work/part5_landing.native" "$work/unpacked.trace"
-if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --windowed --scale 1 --trace -; then
+# The player's start is full screen: the window covers the screen, the picture scaled to
+# its height (1707 x 1280 at 106, as the letterbox has it) between black bars, held against
+# the native frame of the moment at a quarter of its size: within 2 % (RMSE), as the
+# scaling's filter is Wine's (the frame moved by two of the small pixels is 14 % off).
+if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --trace - \
+  --record "$work/settings.record"; then
   wait_for '"Screen":1,"LevelPhase":0'
+  size=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+  take_focus
+  import -window "$window" "$work/full.png"
+  give_focus
   xdotool key m
   sleep 0.5
   quit_game
@@ -276,6 +431,24 @@ if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --windowed --sca
     ok "the settings in %APPDATA%\\Brizolan"
   else
     failed "no 'mute = yes' in $appdata/Brizolan/settings.ini"
+  fi
+  awk '/^focus lost$/ && !n++ { print "shot full.png" } { print }' "$work/settings.record" \
+    >"$work/settings.replay"
+  mkdir -p "$work/full-shots"
+  build/brizolan --headless --data-dir $data --script "$work/settings.replay" \
+    --shots "$work/full-shots" --trace "$work/settings.replay-trace" >/dev/null
+  convert "$work/full.png" -crop 1707x1280+106+0 +repage -resize '200x150!' "$work/full-small.png"
+  convert "$work/full-shots/full.png" -resize '200x150!' "$work/frame-small.png"
+  error=$( (compare -metric RMSE "$work/full-small.png" "$work/frame-small.png" null: 2>&1 || true) |
+    sed -nE 's/^[0-9.e+]+ \(([0-9.e+-]+)\)$/\1/p')
+  # The bars, but for the corner the second window lies over.
+  bars=$(convert "$work/full.png" \( -clone 0 -crop 106x1260+0+20 \) \( -clone 0 -crop 107x1280+1813+0 \) \
+    -delete 0 -format '%[fx:maxima] ' info: || true)
+  if [ "$size" = 1920x1280 ] && awk -v e="${error:-1}" 'BEGIN { exit !(e <= 0.02) }' &&
+     [ "$bars" = "0 0 " ]; then
+    ok "full screen: the screen covered, the picture letterboxed (RMSE $error)"
+  else
+    failed "full screen: a window of $size, the picture $error (RMSE) from the frame, bars $bars"
   fi
 fi
 
