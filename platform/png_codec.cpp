@@ -12,76 +12,30 @@
 #include "platform/codec.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
+#include "platform/png_chunks.h"
 
 namespace brizolan {
 
 namespace {
 
-std::uint32_t BigEndian(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+// The pictures of the data files, as the asset build writes them, decoded without libpng
+// (platform/png_chunks.h): each chunk's CRC is checked, the zlib stream (its Adler-32 too) is
+// inflated by libdeflate, at twice zlib's speed, straight into the rows, and the rows are
+// repacked. Anything else, or anything wrong, answers nothing and goes to libpng, whose verdict
+// on it stands: this path only takes what libpng would decode to the same colours.
+bool CrcMatches(const std::uint8_t* typeAndData, std::uint32_t length, std::uint32_t crc) {
+    return libdeflate_crc32(0, typeAndData, length + 4) == crc;
 }
 
-// The pictures of the data files, as the asset build writes them, decoded without libpng: 8-bit
-// RGB, not interlaced, no chunk but IHDR, IDAT and IEND, every row unfiltered. Each chunk's CRC
-// is checked, the zlib stream (its Adler-32 too) is inflated by libdeflate, at twice zlib's speed,
-// straight into the rows, and the rows are repacked. Anything else, or anything wrong, answers
-// nothing and goes to libpng, whose verdict on it stands: this path only takes what libpng
-// would decode to the same colours.
-struct Unfiltered {
-    std::uint32_t Width = 0, Height = 0;
-    std::size_t Stride() const { return 1 + std::size_t{Width} * 3; }  // filter byte, RGB
-};
-
-// The chunks: the size, and the zlib stream (the one IDAT's data where there is one, else
-// all of them joined into joined).
-std::optional<Unfiltered> ReadChunks(std::span<const std::uint8_t> bytes,
-                                     std::span<const std::uint8_t>& stream,
-                                     std::vector<std::uint8_t>& joined) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return {};
-    Unfiltered layout;
-    int idats = 0;
-    std::string_view last;  // the chunk before
-    for (std::size_t at = 8; last != "IEND";) {
-        if (bytes.size() - at < 12) return {};
-        const std::uint32_t length = BigEndian(&bytes[at]);
-        if (length > bytes.size() - at - 12) return {};
-        const std::uint8_t* type = &bytes[at + 4];
-        const std::uint8_t* data = type + 4;
-        if (libdeflate_crc32(0, type, length + 4) != BigEndian(data + length)) return {};
-        const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        at += 12 + std::size_t{length};
-        if ((last.empty() != (name == "IHDR"))) return {};
-        if (name == "IHDR") {
-            // 8-bit RGB (colour type 2), deflate, the standard filters, no interlacing.
-            if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] || data[11] || data[12])
-                return {};
-            layout.Width = BigEndian(data);
-            layout.Height = BigEndian(data + 4);
-            if (layout.Width == 0 || layout.Height == 0 || layout.Width > kMaxPictureSide ||
-                layout.Height > kMaxPictureSide ||
-                std::uint64_t{layout.Width} * layout.Height > kMaxPicturePixels)
-                return {};
-        } else if (name == "IDAT") {
-            if (last != "IHDR" && last != "IDAT") return {};  // one run of them
-            // The first IDAT is read where it lies; a second one joins them.
-            if (idats++ == 1) joined.assign(stream.begin(), stream.end());
-            if (idats == 1)
-                stream = {data, length};
-            else
-                joined.insert(joined.end(), data, data + length);
-        } else if (name != "IEND" || last != "IDAT" || length != 0 || at != bytes.size()) {
-            return {};
-        }
-        last = name;
-    }
-    if (idats > 1) stream = joined;
-    return layout;
+std::optional<UnfilteredPng> ReadChunks(std::span<const std::uint8_t> bytes,
+                                        std::span<const std::uint8_t>& stream,
+                                        std::vector<std::uint8_t>& joined) {
+    return ReadUnfilteredChunks(bytes, stream, joined, CrcMatches);
 }
 
 // Inflates the stream into rows (Height x Stride() bytes) and answers whether it held exactly
 // that and every row is unfiltered.
-bool InflateRows(std::span<const std::uint8_t> stream, const Unfiltered& layout,
+bool InflateRows(std::span<const std::uint8_t> stream, const UnfilteredPng& layout,
                  std::uint8_t* rows) {
     const std::size_t size = layout.Stride() * layout.Height;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
@@ -100,7 +54,7 @@ bool InflateRows(std::span<const std::uint8_t> stream, const Unfiltered& layout,
 std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
     std::span<const std::uint8_t> stream;
     std::vector<std::uint8_t> joined;
-    const std::optional<Unfiltered> layout = ReadChunks(bytes, stream, joined);
+    const std::optional<UnfilteredPng> layout = ReadChunks(bytes, stream, joined);
     if (!layout) return {};
     const std::uint32_t width = layout->Width, height = layout->Height;
     const std::size_t stride = layout->Stride(), pixels = std::size_t{width} * height;
@@ -138,7 +92,7 @@ std::optional<PictureSize> CheckDataFilePicture(std::span<const std::uint8_t> by
                                                 std::vector<std::uint8_t>& scratch) {
     std::span<const std::uint8_t> stream;
     std::vector<std::uint8_t> joined;
-    const std::optional<Unfiltered> layout = ReadChunks(bytes, stream, joined);
+    const std::optional<UnfilteredPng> layout = ReadChunks(bytes, stream, joined);
     if (!layout) return {};
     const std::size_t size = layout->Stride() * layout->Height;
     if (scratch.size() < size) scratch.resize(size);

@@ -18,58 +18,28 @@
 #include "platform/codec.h"
 #include "platform/data_file.h"
 #include "platform/error.h"
+#include "platform/png_chunks.h"
 
 namespace brizolan {
 
 namespace {
 
-std::uint32_t BigEndian(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-// The pictures of the data files, as the asset build writes them (8-bit RGB, not interlaced,
-// no chunk but IHDR, IDAT and IEND, every row unfiltered), inflated by stb's own zlib reader
-// straight into the rows, which are then repacked: stb's whole reader would unfilter the rows
-// into a second copy and widen them to four channels first, a third of the page's start-up.
-// Anything else answers nothing and goes to stb's reader, whose verdict on it stands: this
-// path takes only what that reader decodes to the same colours (neither checks the CRCs or
-// the Adler-32, and both want the inflated rows to fill the picture exactly).
+// The pictures of the data files, as the asset build writes them (platform/png_chunks.h),
+// inflated by stb's own zlib reader straight into the rows, which are then repacked: stb's
+// whole reader would unfilter the rows into a second copy and widen them to four channels
+// first, a third of the page's start-up. Anything else answers nothing and goes to stb's
+// reader, whose verdict on it stands: this path takes only what that reader decodes to the
+// same colours (neither checks the CRCs or the Adler-32, and both want the inflated rows to
+// fill the picture exactly).
 std::optional<StoredPicture> DecodeUnfiltered(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
-        bytes.size() > static_cast<std::size_t>(INT32_MAX))
-        return {};
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> stream;  // the IDAT chunks' data, joined
-    std::string_view last;             // the chunk before
-    for (std::size_t at = 8; last != "IEND";) {
-        if (bytes.size() - at < 12) return {};
-        const std::uint32_t length = BigEndian(&bytes[at]);
-        if (length > bytes.size() - at - 12) return {};
-        const std::uint8_t* type = &bytes[at + 4];
-        const std::uint8_t* data = type + 4;
-        const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        at += 12 + std::size_t{length};
-        if ((last.empty() != (name == "IHDR"))) return {};
-        if (name == "IHDR") {
-            // 8-bit RGB (colour type 2), deflate, the standard filters, no interlacing.
-            if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] || data[11] || data[12])
-                return {};
-            width = BigEndian(data);
-            height = BigEndian(data + 4);
-            if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-                std::uint64_t{width} * height > kMaxPicturePixels)
-                return {};
-        } else if (name == "IDAT") {
-            if (last != "IHDR" && last != "IDAT") return {};  // one run of them
-            stream.insert(stream.end(), data, data + length);
-        } else if (name != "IEND" || last != "IDAT" || length != 0 || at != bytes.size()) {
-            return {};
-        }
-        last = name;
-    }
-    // Each row: its filter byte, then three bytes a pixel.
-    const std::size_t stride = 1 + std::size_t{width} * 3;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return {};
+    std::span<const std::uint8_t> stream;
+    std::vector<std::uint8_t> joined;
+    const std::optional<UnfilteredPng> layout =
+        ReadUnfilteredChunks(bytes, stream, joined, nullptr);
+    if (!layout) return {};
+    const std::uint32_t width = layout->Width, height = layout->Height;
+    const std::size_t stride = layout->Stride();
     if (stride * height > static_cast<std::size_t>(INT32_MAX)) return {};
     const int size = static_cast<int>(stride * height);
     const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[stride * height]);
