@@ -29,6 +29,17 @@ std::uint32_t Colour(int x, int y, std::uint32_t seed) {
     return (seed + 0x010307u * static_cast<std::uint32_t>(x * 7 + y * 13)) & 0xFFFFFF;
 }
 
+// A round cloud of 20 x 14, keyed outside, to be mixed in.
+std::unique_ptr<TPictureCollectionItem> Cloud() {
+    return Item(Picture(20, 14,
+                        [](int x, int y) {
+                            return (x - 10) * (x - 10) + (y - 7) * (y - 7) < 40
+                                       ? Colour(x, y, 0xA0B0C0)
+                                       : kKey;
+                        }),
+                0, 0, true);
+}
+
 }  // namespace
 
 // Reading and copying leave the count of changes alone; writing, assigning, swapping,
@@ -80,13 +91,7 @@ TEST(DrawList, KeptFramesPaintWhatPaintingTheWholeFrameWould) {
                                           return drawn ? Colour(x, y, 0x708090) : kKey;
                                       }),
                               21, 17, true);
-    const auto cloud = Item(Picture(20, 14,
-                                    [](int x, int y) {
-                                        return (x - 10) * (x - 10) + (y - 7) * (y - 7) < 40
-                                                   ? Colour(x, y, 0xA0B0C0)
-                                                   : kKey;
-                                    }),
-                            0, 0, true);
+    const auto cloud = Cloud();
 
     Surface put(kW, kH), now(kW, kH);
     DrawList list;
@@ -170,13 +175,7 @@ TEST(DrawList, DrawingThatStaysIsLeftAsItIsAndTheDamageHoldsWhatChanged) {
                          return drawn ? Colour(x, y, 0x708090) : kKey;
                      }),
              20, 16, true);
-    const auto cloud = Item(Picture(20, 14,
-                                    [](int x, int y) {
-                                        return (x - 10) * (x - 10) + (y - 7) * (y - 7) < 40
-                                                   ? Colour(x, y, 0xA0B0C0)
-                                                   : kKey;
-                                    }),
-                            0, 0, true);
+    const auto cloud = Cloud();
     struct Sprite {
         int X, Y, N;
     };

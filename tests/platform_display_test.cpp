@@ -24,6 +24,14 @@ bool Black(const Surface& surface) {
                        [](Pixel p) { return p == 0; });
 }
 
+// A surface whose pixels all differ from their neighbours.
+Surface Numbered(int width, int height) {
+    Surface surface(width, height);
+    for (std::size_t i = 0; i < surface.Pixels().size(); ++i)
+        surface.Pixels()[i] = static_cast<Pixel>(i * 7);
+    return surface;
+}
+
 struct Screen {
     HeadlessDisplay Display;
     TDXImageList Images;
@@ -129,9 +137,7 @@ TEST(Display, TheChangesOfAFrameAreTheBandsOfRowsThatDiffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Surface shown(40, 30);
-        for (std::size_t i = 0; i < shown.Pixels().size(); ++i)
-            shown.Pixels()[i] = static_cast<Pixel>(i * 7);
+        Surface shown = Numbered(40, 30);
         Surface frame = shown;
         for (auto [x, y] : c.changed) frame.Row(y)[x] ^= 0x0821;
         std::vector<Rect> bands = {{1, 1, 2, 2}};  // what was there before goes
@@ -181,9 +187,7 @@ TEST(Display, TheDamageOfAFrameIsCopiedAndGatheredIntoFewRectangles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Surface shown(40, 30);
-        for (std::size_t i = 0; i < shown.Pixels().size(); ++i)
-            shown.Pixels()[i] = static_cast<Pixel>(i * 7);
+        Surface shown = Numbered(40, 30);
         Surface frame = shown;
         for (Pixel& p : frame.Pixels()) p ^= 0x0821;  // every pixel differs
         const Surface before = shown;
