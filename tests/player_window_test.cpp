@@ -365,11 +365,16 @@ TEST(PlayerWindow, AfterACrashEnterPlaysAgainFromTheMainMenuAndEscapeEnds) {
             w.Add(Key(w.Now() / 1e6 + 1.0, "Up"));
             w.Add(Key(w.Now() / 1e6 + 1.1, "Return"));
         };
-        ASSERT_EQ(RunAtTheWindow({"--no-settings", "--data-dir", dir}, std::move(window)), 0);
-        EXPECT_EQ(crashes, 1);
+        // A seed of its own: with the clock's, now and then the trees miss the plane for
+        // longer than the test waits.
+        ASSERT_EQ(
+            RunAtTheWindow({"--no-settings", "--data-dir", dir, "--seed", "7"}, std::move(window)),
+            0);
+        ASSERT_EQ(crashes, 1);
         EXPECT_LT(seen.EndUs, 600 * kSecond) << "the program did not end";
         // Escape ends it at once; Enter leads to the menu, which is left by "Konec".
         EXPECT_EQ(seen.EventsLeft, std::string(answer) == "Escape" ? 2u : 0u);
+        ASSERT_FALSE(seen.Notices.empty());
         EXPECT_EQ(seen.Notices.back(), std::string(answer) == "Escape" ? choice : "");
     }
 }
