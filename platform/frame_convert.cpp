@@ -186,4 +186,14 @@ void TakeDamage(const Surface& frame, std::span<const Rect> damage, Surface& sho
                         static_cast<std::size_t>(band.Width()) * rowBytes);
 }
 
+void TakePresented(const Surface& frame, const SurfaceDamage* damage, PresentedFrom& from,
+                   Surface& shown, std::vector<Rect>& bands) {
+    if (damage && damage->On == &frame && from.On == &frame && damage->From == from.Changes &&
+        damage->To == frame.Changes())
+        TakeDamage(frame, damage->Rects, shown, bands);
+    else
+        TakeChanges(frame, shown, bands);
+    from = {&frame, frame.Changes()};
+}
+
 }  // namespace brizolan

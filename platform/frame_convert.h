@@ -40,4 +40,16 @@ void TakeChanges(const Surface& frame, Surface& shown, std::vector<Rect>& bands)
 void TakeDamage(const Surface& frame, std::span<const Rect> damage, Surface& shown,
                 std::vector<Rect>& bands);
 
+// The surface a window's copy of the frame was last brought up to, and that surface's count
+// of changes then (Surface::Changes): where a present's damage starts.
+struct PresentedFrom {
+    const Surface* On = nullptr;
+    std::uint64_t Changes = 0;
+};
+// Brings shown up to frame and fills bands as TakeDamage does where damage tells of every
+// change since from (on the same surface, from its count then to its count now), else as
+// TakeChanges does by comparing the two whole; from is then frame at its count now.
+void TakePresented(const Surface& frame, const SurfaceDamage* damage, PresentedFrom& from,
+                   Surface& shown, std::vector<Rect>& bands);
+
 }  // namespace brizolan

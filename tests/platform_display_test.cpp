@@ -211,6 +211,49 @@ TEST(Display, TheDamageOfAFrameIsCopiedAndGatheredIntoFewRectangles) {
     }
 }
 
+// A window's present takes the damage instead of comparing only where it tells of every
+// change since the frame kept: from that surface at its count then, to its count now. Any
+// other damage is compared away, so a change it leaves out still reaches the window.
+TEST(Display, ThePresentTakesTheDamageOnlyWhereItStartsAtTheFrameKept) {
+    struct Case {
+        const char* what;
+        bool given;
+        int from, to;        // the damage's counts, less the frame's before and after the change
+        bool onOther;        // the damage is of another surface
+        bool keptFromOther;  // the frame kept was brought up to another surface
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"from the frame kept to now", true, 0, 0, false, false, true},
+        {"none given", false, 0, 0, false, false, false},
+        {"from an earlier count", true, -1, 0, false, false, false},
+        {"from a later count", true, 1, 0, false, false, false},
+        {"to an earlier count", true, 0, -1, false, false, false},
+        {"of another surface", true, 0, 0, true, false, false},
+        {"the frame kept from another surface", true, 0, 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface frame(40, 30), other(40, 30);
+        Surface shown = frame;
+        PresentedFrom from{c.keptFromOther ? &other : &frame, frame.Changes()};
+        const std::uint64_t before = frame.Changes();
+        frame.Row(5)[5] = 1;    // within the damage
+        frame.Row(20)[30] = 1;  // outside it
+        const std::vector<Rect> rects = {{4, 4, 8, 8}};
+        const SurfaceDamage damage{c.onOther ? &other : &frame, before + c.from,
+                                   frame.Changes() + c.to, rects};
+        std::vector<Rect> bands;
+        TakePresented(frame, c.given ? &damage : nullptr, from, shown, bands);
+        const std::vector<Rect> compared = {{5, 5, 6, 6}, {30, 20, 31, 21}};
+        EXPECT_EQ(bands, c.taken ? rects : compared);
+        EXPECT_EQ(shown.At(5, 5), 1);
+        EXPECT_EQ(shown.At(30, 20), c.taken ? 0 : 1);
+        EXPECT_EQ(from.On, &frame);
+        EXPECT_EQ(from.Changes, frame.Changes());
+    }
+}
+
 TEST(Display, AScreenThatCannotBeHadLeavesTheSurfaceUnreadyForGood) {
     EXPECT_EQ(DisplayModeError(1024, 768, 32), "Display mode cannot be changed (1024x768 32bit)");
     Screen s;

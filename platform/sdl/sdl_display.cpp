@@ -184,19 +184,14 @@ void SdlDisplay::Show(Surface& surface, const SurfaceDamage* damage) {
     if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
         // The damage tells where to look when it starts at the frame kept here; else the
         // frame is compared with it whole.
-        if (damage && damage->On == &surface && presentedOn_ == &surface &&
-            damage->From == presentedChanges_ && damage->To == surface.Changes())
-            TakeDamage(surface, damage->Rects, *last_, changes_);
-        else
-            TakeChanges(surface, *last_, changes_);
+        TakePresented(surface, damage, presented_, *last_, changes_);
     } else {
         last_ = surface;
+        presented_ = {&surface, surface.Changes()};
         changes_.assign(1, surface.Bounds());
         textureStale_ = true;
         windowHoldsFrame_ = false;
     }
-    presentedOn_ = &surface;
-    presentedChanges_ = surface.Changes();
     if (!renderer_) {
         DrawSoftware(true);
         return;

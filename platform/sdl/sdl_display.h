@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/display_options.h"
+#include "platform/frame_convert.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace brizolan {
@@ -84,10 +85,8 @@ class SdlDisplay : public DisplayBackend {
     bool vsync_ = false;
     bool pending_ = false;       // the newest frame is uploaded but not shown yet
     std::vector<Rect> changes_;  // where the last present's frame differed from the one before
-    // The surface presented last and its count of changes then: last_ holds its pixels.
-    const Surface* presentedOn_ = nullptr;
-    std::uint64_t presentedChanges_ = 0;
-    bool textureStale_ = true;  // the texture does not hold last_: the next upload is whole
+    PresentedFrom presented_;    // the surface and its count of changes that last_ holds
+    bool textureStale_ = true;   // the texture does not hold last_: the next upload is whole
     // The window's pixels the last software drawing went into, and whether they hold last_
     // as it is, with nothing over it.
     const void* drawnPixels_ = nullptr;

@@ -95,17 +95,20 @@ void Win32Display::Open(int width, int height) {
     Redraw();
 }
 
-void Win32Display::Present(Surface& surface) {
+void Win32Display::Show(Surface& surface, const SurfaceDamage* damage) {
     if (!window_) return;
     frameWidth_ = surface.Width();
     frameHeight_ = surface.Height();
     if (last_ && last_->Width() == surface.Width() && last_->Height() == surface.Height()) {
-        TakeChanges(surface, *last_, changes_);
+        // The damage tells where to look when it starts at the frame kept here; else the
+        // frame is compared with it whole.
+        TakePresented(surface, damage, presented_, *last_, changes_);
         // The window shows this frame already (the menu standing still): nothing is sent.
         // A resize brings a paint, which draws it whole.
         if (changes_.empty() && windowHoldsFrame_ && !overlay_) return;
     } else {
         last_ = surface;
+        presented_ = {&surface, surface.Changes()};
         windowHoldsFrame_ = false;
     }
     if (HDC dc = GetDC(window_)) {

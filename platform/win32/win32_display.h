@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/display_options.h"
+#include "platform/frame_convert.h"
 
 namespace brizolan {
 
@@ -32,7 +33,12 @@ class Win32Display : public DisplayBackend {
     // only the bands of rows that changed are widened and sent to the window, where it holds
     // the frame before at its own size or a whole multiple of it; the surface is left as it
     // is, so that the game's next frame can keep what it shows.
-    void Present(Surface& surface) override;
+    void Present(Surface& surface) override { Show(surface, nullptr); }
+    // The same, with the damage's rectangles instead of the comparison where the damage
+    // starts at the frame kept here.
+    void PresentDamaged(Surface& surface, const SurfaceDamage& damage) override {
+        Show(surface, &damage);
+    }
     const Surface* ShownFrame() const override { return last_ ? &*last_ : nullptr; }
     void ShowCursor(bool show) override { cursor_ = show; }
 
@@ -53,6 +59,7 @@ class Win32Display : public DisplayBackend {
     HWND Window() const { return window_; }
 
   private:
+    void Show(Surface& surface, const SurfaceDamage* damage);
     void EnterFullScreen();
     void Draw(HDC dc);
     // Sends the bands of changes_ alone; false where the window does not hold the frame
@@ -75,6 +82,7 @@ class Win32Display : public DisplayBackend {
     std::optional<Overlay> overlay_;   // the notice or the options menu
     std::vector<std::uint32_t> wide_;  // the frame widened, the notice drawn in
     std::vector<Rect> changes_;  // where the last present's frame differed from the one before
+    PresentedFrom presented_;    // the surface and its count of changes that last_ holds
     // The window shows last_ before the latest changes, as wide_ holds it, with nothing
     // over it, in dest_.
     bool windowHoldsFrame_ = false;
