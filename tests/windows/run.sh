@@ -9,7 +9,8 @@
 #    the help (naming the Windows folders) and a usage error reach the console;
 #  - in the Windows window on a virtual X server, real key presses go through the menus into
 #    a flight, and what the window shows while it has no focus is, pixel for pixel, the
-#    native headless render of the recorded run at that moment;
+#    native headless render of the recorded run at that moment; real keys also start the
+#    endless game and steer it;
 #  - a gamepad alone (a stand-in XInput library beside the program) goes through the menus
 #    into the mission and the endless game and steers; the window, at scale 2, is the
 #    native frame colour for colour;
@@ -203,6 +204,10 @@ take_focus() {
 state() {
   tail -c 30000 "$trace" 2>/dev/null | grep -o '"Screen":[0-9]*,"LevelPhase":[0-9]*' | tail -n 1
 }
+plane_x() {
+  tail -c 30000 "$trace" | grep -o '"PlaneX":[0-9.-]*' | tail -n 1 | cut -d: -f2
+}
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
 wait_for() {
   for _ in $(seq 200); do
     [ "$(state)" = "$1" ] && return 0
@@ -252,6 +257,31 @@ if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings
   apart=$(compare -metric AE "$work/window.png" "$work/flight.png" null: 2>&1 || true)
   if [ "$apart" = 0 ]; then ok "the window's pixels are the native frame's"; else
     failed "the window's pixels: $apart differ from the native frame ($work/window.png)"
+  fi
+fi
+
+# Real keys into the endless game: Enter, Down, Enter and Enter, then Right held steers.
+if start_window "$work/keys-endless.trace" $program --windowed --scale 1 --no-settings --seed 9 \
+  --data-dir $data --trace - --max-ticks 6000; then
+  wait_for '"Screen":1,"LevelPhase":0'
+  sleep 1
+  xdotool key Return
+  wait_for '"Screen":5,"LevelPhase":0'
+  xdotool key --delay 300 Down Return
+  wait_for '"Screen":6,"LevelPhase":0'
+  xdotool key Return
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  xdotool keydown Right
+  sleep 0.3
+  xdotool keyup Right
+  sleep 0.2
+  moved_x=$(plane_x)
+  quit_game
+  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
+    ok "the keys' endless game, steered by Right (x $start_x to $moved_x)"
+  else
+    failed "the keys' endless game: x $start_x, then $moved_x"
   fi
 fi
 
@@ -311,10 +341,6 @@ press() {
   pad
   sleep 0.2
 }
-plane_x() {
-  tail -c 30000 "$trace" | grep -o '"PlaneX":[0-9.-]*' | tail -n 1 | cut -d: -f2
-}
-less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
 start_pad() {
   pad
   BRIZOLAN_TEST_PAD=$(winepath -w "$pad_file") WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n" \
