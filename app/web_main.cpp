@@ -70,9 +70,9 @@ bool Frame() {
     WebApplication& app = *door.app;
     const bool paced = PacedTickRate(door.plan->Opts) > 0;
     const bool scripted = !door.plan->Opts.Script.empty();
-    const std::uint64_t sliceEnd = app.NowUs() + kUnpacedSliceUs;
+    const std::uint64_t sliceEnd = app.RealNowUs() + kUnpacedSliceUs;
     for (;;) {
-        const std::uint64_t start = app.NowUs();
+        const std::uint64_t start = app.RealNowUs();
         const WindowRun::Step step = door.run->Advance();
         if (step.Ended) {
             app.ShowFrame();
@@ -81,10 +81,10 @@ bool Frame() {
         }
         if (step.Ticked && scripted)
             door.tickTimes.push_back(
-                {door.run->State()->Level, static_cast<double>(app.NowUs() - start) / 1000});
+                {door.run->State()->Level, static_cast<double>(app.RealNowUs() - start) / 1000});
         // Paced, a frame ends once no tick is due: after a tick whose successor is not due
         // yet, without another look (no event can arrive while the frame runs).
-        if ((paced && (!step.Ticked || step.WakeUs > app.NowUs())) || app.NowUs() >= sliceEnd)
+        if ((paced && (!step.Ticked || step.WakeUs > app.NowUs())) || app.RealNowUs() >= sliceEnd)
             break;
     }
     app.ShowFrame();
@@ -100,6 +100,7 @@ void StartRun() {
     door.plan.emplace(std::move(std::get<RunPlan>(prepared)));
     if (!door.app) door.app = MakeWebApplication(door.plan->Opts.Display);
     door.app->DropEvents();
+    door.app->StepClock(!door.plan->Opts.Script.empty() && PacedTickRate(door.plan->Opts) == 0);
     door.run = std::make_unique<WindowRun>(*door.app, *door.plan, kPage);
     if (!door.run->Start()) return TellPageRunEnded(door.run->Status(), false);
     // Unpaced, the slices follow one another without waiting for the display's frames.

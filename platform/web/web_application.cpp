@@ -402,6 +402,15 @@ class PageApplication : public WebApplication {
     // The browser's own loop calls back each frame; nothing here ever waits.
     void WaitUntil(std::uint64_t) override {}
     std::uint64_t NowUs() override {
+        std::uint64_t now = RealNowUs() + aheadUs_;
+        if (stepped_ && now < lastUs_ + kClockStepUs) {
+            aheadUs_ += lastUs_ + kClockStepUs - now;
+            now = lastUs_ + kClockStepUs;
+        }
+        return lastUs_ = now;
+    }
+    void StepClock(bool stepped) override { stepped_ = stepped; }
+    std::uint64_t RealNowUs() override {
         return static_cast<std::uint64_t>(emscripten_get_now() * 1000);
     }
     void ShowOverlay(const Overlay* overlay) override {
@@ -550,6 +559,11 @@ class PageApplication : public WebApplication {
     std::vector<std::uint8_t> overlayRgba_;
     std::function<bool()> frame_;
     std::uint32_t padHeld_ = 0;  // the buttons held at the last look
+    // The unpaced timer's tick, a millisecond.
+    static constexpr std::uint64_t kClockStepUs = 1000;
+    bool stepped_ = false;
+    std::uint64_t aheadUs_ = 0;  // how far the steps have put NowUs ahead of the browser's
+    std::uint64_t lastUs_ = 0;   // what NowUs answered last
 };
 
 // The bytes the last storage call left.

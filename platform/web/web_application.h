@@ -25,6 +25,14 @@ class WebApplication : public Application {
     virtual void RunEachFrame(std::function<bool()> frame, bool backToBack) = 0;
     // Forgets the events that wait: those of a run that has ended are not the next one's.
     virtual void DropEvents() = 0;
+    // Stepped, the clock of NowUs moves on at least a millisecond at each look, as the
+    // headless backend's does: a scripted run that goes as fast as it can takes its ticks'
+    // lengths from its script, and its next tick is then due at once instead of after a
+    // millisecond of looking at the clock (which left each tick to start cold: a fifth
+    // longer than back to back). The clock never goes back when the stepping ends.
+    virtual void StepClock(bool stepped) = 0;
+    // The browser's own clock, in microseconds, whether or not NowUs is stepped.
+    virtual std::uint64_t RealNowUs() = 0;
 };
 
 std::unique_ptr<WebApplication> MakeWebApplication(const DisplayOptions& options);
