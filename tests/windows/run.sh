@@ -208,6 +208,24 @@ plane_x() {
   tail -c 30000 "$trace" | grep -o '"PlaneX":[0-9.-]*' | tail -n 1 | cut -d: -f2
 }
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
+# In the endless game's flight: right held by one command and let go by the next, the game
+# ended by the last; it must have been the endless game, and the plane must have gone right.
+steer_endless_right() {  # what, hold, let go, quit
+  local start_x moved_x
+  wait_for '"Screen":0,"LevelPhase":1'
+  start_x=$(plane_x)
+  $2
+  sleep 0.3
+  $3
+  sleep 0.2
+  moved_x=$(plane_x)
+  $4
+  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
+    ok "$1 (x $start_x to $moved_x)"
+  else
+    failed "$1: x $start_x, then $moved_x"
+  fi
+}
 wait_for() {
   for _ in $(seq 200); do
     [ "$(state)" = "$1" ] && return 0
@@ -270,19 +288,8 @@ if start_window "$work/keys-endless.trace" $program --windowed --scale 1 --no-se
   xdotool key --delay 300 Down Return
   wait_for '"Screen":6,"LevelPhase":0'
   xdotool key Return
-  wait_for '"Screen":0,"LevelPhase":1'
-  start_x=$(plane_x)
-  xdotool keydown Right
-  sleep 0.3
-  xdotool keyup Right
-  sleep 0.2
-  moved_x=$(plane_x)
-  quit_game
-  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
-    ok "the keys' endless game, steered by Right (x $start_x to $moved_x)"
-  else
-    failed "the keys' endless game: x $start_x, then $moved_x"
-  fi
+  steer_endless_right "the keys' endless game, steered by Right" "xdotool keydown Right" \
+    "xdotool keyup Right" quit_game
 fi
 
 # Started from a console without standard streams, as cmd.exe starts a program of the
@@ -397,19 +404,7 @@ if start_pad "$work/pad-endless.trace" "$pad_dir/brizolan.exe" --windowed --scal
   sleep 0.3
   press A '"Screen":6,"LevelPhase":0'
   press A '"Screen":0,"LevelPhase":0'
-  wait_for '"Screen":0,"LevelPhase":1'
-  start_x=$(plane_x)
-  pad RIGHT
-  sleep 0.3
-  pad
-  sleep 0.2
-  moved_x=$(plane_x)
-  pad_quit
-  if grep -q '"GameMode":2' "$trace" && less_than "$start_x" "$moved_x"; then
-    ok "the pad's endless game, steered by the D-pad (x $start_x to $moved_x)"
-  else
-    failed "the pad's endless game: x $start_x, then $moved_x"
-  fi
+  steer_endless_right "the pad's endless game, steered by the D-pad" "pad RIGHT" pad pad_quit
 fi
 
 # The sound of a short flight, caught by ALSA's file sink. Wine's mixer takes waveOut's
