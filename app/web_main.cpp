@@ -3,9 +3,9 @@
 // the browser's frame callback: each frame handles the waiting events and runs the ticks
 // that are due, and a scripted run left unpaced (tick rate 0) runs as many ticks as fit in a
 // few milliseconds, so that the page stays responsive, slice after slice without waiting for
-// the display's frames. The player's settings are the native
-// file's text, kept in the browser's storage. After the player ends the game the page says
-// so, and a key press or a tap starts the program again.
+// the display's frames. The player's settings are the native file's text, kept in the
+// browser's storage. After the player ends the game the page says so, and a key press or a
+// tap starts the program again.
 #include <sys/stat.h>
 
 #include <memory>
