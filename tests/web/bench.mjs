@@ -4,7 +4,7 @@
 //   node tests/web/bench.mjs SITE_DIR NATIVE_PROGRAM DATA_DIR WORK_DIR
 // The browser times each tick inside the page; the native program is timed whole, with the
 // script cut at two points, so that the difference is the ticks between them alone (start-up
-// and the data files drop out). Best of five for each.
+// and the data files drop out). Best of five for the page, of ten for the native program.
 import {execFileSync} from 'node:child_process';
 import {readFileSync, writeFileSync, mkdirSync} from 'node:fs';
 import {join, dirname} from 'node:path';
@@ -15,6 +15,9 @@ const [siteDir, nativeProgram, dataDir, workDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 mkdirSync(workDir, {recursive: true});
 const runs = 5;
+// A native run is over in a tenth of a second, and its start-up moves the difference of
+// two by a microsecond a tick or two: the best of more of them.
+const nativeRuns = 10;
 const fromStart = 10;  // the first ticks hold the start-up's first presents
 
 // The script up to its tick number `ticks` (the keys before it included).
@@ -40,7 +43,7 @@ function NativeSeconds(scriptText, ticks) {
   const file = join(workDir, `cut-${ticks}.txt`);
   writeFileSync(file, CutScript(scriptText, ticks));
   let best = Infinity;
-  for (let i = 0; i < runs; ++i) {
+  for (let i = 0; i < nativeRuns; ++i) {
     const start = process.hrtime.bigint();
     execFileSync(nativeProgram, ['--headless', '--data-dir', dataDir, '--script', file]);
     best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
@@ -78,7 +81,7 @@ const ducks = await Scene(browser, join(here, 'mission-level-3.txt'), 3);
 const busiest = await Scene(browser, join(here, '../fixtures/part5_landing.txt'), 5);
 await browser.close();
 
-const us = (ms) => `${(ms * 1000).toFixed(0)} µs`;
+const us = (ms) => `${(ms * 1000).toFixed(1)} µs`;
 const row = (name, scene, i) => console.log(`| ${name} (${scene.ticks[i]} ticks) | ${
     us(scene.native[i])} | ${us(scene.web[i])} | ${(scene.web[i] / scene.native[i]).toFixed(2)} |`);
 console.log(`| scene | native | browser | ratio |`);
