@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "bench_data.h"
 #include "game/text_lines.h"
@@ -221,6 +222,71 @@ void CopyFloor(benchmark::State& state) {
     }
 }
 
+// A bare model of a busy tick, for what its drawing costs at the least: 22 sprites of 80 x 80
+// moving down 3 rows a step over a ground of 128 rows, each row one operation. Way: 0, the
+// ground put back under every old place and each sprite copied over it; 1, the same with
+// each row's copy a call of the C library's (its length known only as it runs); 2, each
+// sprite copied whole at its new place and the ground only under the rows it left; 3, as 2
+// with each pixel chosen by a mask between the sprite and the ground, eight at a time.
+template <int Way>
+void DrawModel(benchmark::State& state) {
+    constexpr int kSprites = 22, kSize = 80, kStep = 3, kGroundRows = 128;
+    Surfaces s;
+    std::vector<Pixel> ground(static_cast<std::size_t>(kWidth) * kGroundRows, 0x1234),
+        sprite(kSize * kSize, 0x4321), mask(kSize * kSize);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = (i * 7919 % 10) < 6 ? 0xFFFF : 0;
+    struct Place {
+        int X, Y;
+    };
+    std::vector<Place> places(kSprites);
+    for (int i = 0; i < kSprites; ++i)
+        places[i] = {(i * 277) % (kWidth - kSize), (i * 131) % (kHeight - kSize)};
+    std::size_t calledRow = kSize * sizeof(Pixel);
+    benchmark::DoNotOptimize(calledRow);
+    auto copyRow = [&](Pixel* to, const Pixel* from) {
+        if constexpr (Way == 1)
+            std::memcpy(to, from, calledRow);
+        else
+            std::memcpy(to, from, kSize * sizeof(Pixel));
+    };
+    auto groundAt = [&](int x, int y) {
+        return ground.data() + static_cast<std::size_t>(y % kGroundRows) * kWidth + x;
+    };
+    using Lanes = Pixel __attribute__((vector_size(16)));
+    constexpr int kLanes = 8;
+    for (auto _ : state) {
+        if constexpr (Way < 2)
+            for (const Place& p : places)
+                for (int y = p.Y; y < p.Y + kSize; ++y)
+                    copyRow(s.Ours.Row(y) + p.X, groundAt(p.X, y));
+        for (Place& p : places) {
+            if constexpr (Way >= 2)
+                for (int y = p.Y; y < p.Y + kStep; ++y)
+                    copyRow(s.Ours.Row(y) + p.X, groundAt(p.X, y));
+            p.Y = p.Y + kStep + kSize > kHeight ? 0 : p.Y + kStep;
+        }
+        for (const Place& p : places)
+            for (int y = p.Y; y < p.Y + kSize; ++y) {
+                Pixel* to = s.Ours.Row(y) + p.X;
+                const std::size_t at = static_cast<std::size_t>(y - p.Y) * kSize;
+                if constexpr (Way < 3) {
+                    copyRow(to, sprite.data() + at);
+                } else {
+                    const Pixel* under = groundAt(p.X, y);
+                    for (int x = 0; x < kSize; x += kLanes) {
+                        Lanes a, m, b;
+                        std::memcpy(&a, sprite.data() + at + x, sizeof a);
+                        std::memcpy(&m, mask.data() + at + x, sizeof m);
+                        std::memcpy(&b, under + x, sizeof b);
+                        const Lanes v = (a & m) | (b & ~m);
+                        std::memcpy(to + x, &v, sizeof v);
+                    }
+                }
+            }
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(KeyedSpriteOurs)->Name("draw_keyed_sprite/ours");
@@ -236,6 +302,10 @@ BENCHMARK(TiledGroundSdl)->Name("draw_tiled_ground/sdl");
 BENCHMARK(ClearOurs)->Name("clear_surface/ours");
 BENCHMARK(ClearSdl)->Name("clear_surface/sdl");
 BENCHMARK(ClearFloor)->Name("clear_surface/floor");
+BENCHMARK(DrawModel<0>)->Name("draw_model/two_passes");
+BENCHMARK(DrawModel<1>)->Name("draw_model/two_passes_called");
+BENCHMARK(DrawModel<2>)->Name("draw_model/one_pass");
+BENCHMARK(DrawModel<3>)->Name("draw_model/one_pass_masked");
 // The reference of every ratio: the best of its repetitions as well, for its spread between
 // repetitions (the host's other work) is larger than that of the ticks held to it.
 BENCHMARK(CopyFloor)

@@ -53,6 +53,10 @@ RATIOS = [
     ("Frame tick, the crash", "frame_tick/crash", "memcpy", 1.8),
     ("Widening the frame to 32 bits, against SDL_ConvertPixels", "expand_frame/ours", "expand_frame/sdl", None),
     ("Widening the frame to 32 bits, against memcpy", "expand_frame/ours", "memcpy", None),
+    ("Bare model of the busy tick, two passes, against memcpy", "draw_model/two_passes", "memcpy", None),
+    ("Bare model, two passes, a library call a row, against memcpy", "draw_model/two_passes_called", "memcpy", None),
+    ("Bare model, one pass, against memcpy", "draw_model/one_pass", "memcpy", None),
+    ("Bare model, one pass by a mask, against memcpy", "draw_model/one_pass_masked", "memcpy", None),
     ("Present in a window, software way, against the old path (wall)", "present_window/software", "present_window/old", None),
     ("Present in a window, graphics-card way on llvmpipe, against the old path (wall)", "present_window/gpu", "present_window/old", None),
 ]
