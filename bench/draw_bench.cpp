@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -227,7 +229,9 @@ void CopyFloor(benchmark::State& state) {
 // ground put back under every old place and each sprite copied over it; 1, the same with
 // each row's copy a call of the C library's (its length known only as it runs); 2, each
 // sprite copied whole at its new place and the ground only under the rows it left; 3, as 2
-// with each pixel chosen by a mask between the sprite and the ground, eight at a time.
+// with each pixel chosen by a mask between the sprite and the ground, eight at a time; 4, as
+// 0 with round sprites, a run a row, every copy in lanes; 5, those round sprites in one pass,
+// each row its run and the ground left and right of it.
 template <int Way>
 void DrawModel(benchmark::State& state) {
     constexpr int kSprites = 22, kSize = 80, kStep = 3, kGroundRows = 128;
@@ -254,6 +258,54 @@ void DrawModel(benchmark::State& state) {
     };
     using Lanes = Pixel __attribute__((vector_size(16)));
     constexpr int kLanes = 8;
+    // A copy of any length in lanes, the last group overlapping the one before.
+    auto lanes = [](Pixel* to, const Pixel* from, int n) {
+        if (n < kLanes) {
+            for (int i = 0; i < n; ++i) to[i] = from[i];
+            return;
+        }
+        for (int i = 0;; i += kLanes) {
+            const bool last = i + kLanes >= n;
+            if (last) i = n - kLanes;
+            Lanes v;
+            std::memcpy(&v, from + i, sizeof v);
+            std::memcpy(to + i, &v, sizeof v);
+            if (last) return;
+        }
+    };
+    // The round sprite's run in each row: [first, end).
+    std::vector<int> first(kSize), end(kSize);
+    for (int r = 0; r < kSize; ++r) {
+        const double dy = (r - (kSize - 1) / 2.0) / (kSize / 2.0);
+        const int half = static_cast<int>(kSize / 2 * std::sqrt(std::max(0.0, 1 - dy * dy)));
+        first[r] = kSize / 2 - half;
+        end[r] = kSize / 2 + half;
+    }
+    if constexpr (Way >= 4) {
+        for (auto _ : state) {
+            if constexpr (Way == 4)
+                for (const Place& p : places)
+                    for (int y = p.Y; y < p.Y + kSize; ++y)
+                        lanes(s.Ours.Row(y) + p.X, groundAt(p.X, y), kSize);
+            for (Place& p : places) {
+                if constexpr (Way == 5)
+                    for (int y = p.Y; y < p.Y + kStep; ++y)
+                        lanes(s.Ours.Row(y) + p.X, groundAt(p.X, y), kSize);
+                p.Y = p.Y + kStep + kSize > kHeight ? 0 : p.Y + kStep;
+            }
+            for (const Place& p : places)
+                for (int r = 0; r < kSize; ++r) {
+                    Pixel* to = s.Ours.Row(p.Y + r) + p.X;
+                    const Pixel* from = sprite.data() + static_cast<std::size_t>(r) * kSize;
+                    const Pixel* under = groundAt(p.X, p.Y + r);
+                    if constexpr (Way == 5) lanes(to, under, first[r]);
+                    lanes(to + first[r], from + first[r], end[r] - first[r]);
+                    if constexpr (Way == 5) lanes(to + end[r], under + end[r], kSize - end[r]);
+                }
+            benchmark::ClobberMemory();
+        }
+        return;
+    }
     for (auto _ : state) {
         if constexpr (Way < 2)
             for (const Place& p : places)
@@ -306,6 +358,8 @@ BENCHMARK(DrawModel<0>)->Name("draw_model/two_passes");
 BENCHMARK(DrawModel<1>)->Name("draw_model/two_passes_called");
 BENCHMARK(DrawModel<2>)->Name("draw_model/one_pass");
 BENCHMARK(DrawModel<3>)->Name("draw_model/one_pass_masked");
+BENCHMARK(DrawModel<4>)->Name("draw_model/two_passes_round");
+BENCHMARK(DrawModel<5>)->Name("draw_model/one_pass_round");
 // The reference of every ratio: the best of its repetitions as well, for its spread between
 // repetitions (the host's other work) is larger than that of the ticks held to it.
 BENCHMARK(CopyFloor)

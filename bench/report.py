@@ -57,6 +57,8 @@ RATIOS = [
     ("Bare model, two passes, a library call a row, against memcpy", "draw_model/two_passes_called", "memcpy", None),
     ("Bare model, one pass, against memcpy", "draw_model/one_pass", "memcpy", None),
     ("Bare model, one pass by a mask, against memcpy", "draw_model/one_pass_masked", "memcpy", None),
+    ("Bare model, two passes of round sprites, against memcpy", "draw_model/two_passes_round", "memcpy", None),
+    ("Bare model, round sprites in one pass, against memcpy", "draw_model/one_pass_round", "memcpy", None),
     ("Present in a window, software way, against the old path (wall)", "present_window/software", "present_window/old", None),
     ("Present in a window, graphics-card way on llvmpipe, against the old path (wall)", "present_window/gpu", "present_window/old", None),
 ]
