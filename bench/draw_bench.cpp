@@ -260,18 +260,17 @@ void DrawModel(benchmark::State& state) {
     constexpr int kLanes = 8;
     // A copy of any length in lanes, the last group overlapping the one before.
     auto lanes = [](Pixel* to, const Pixel* from, int n) {
+        auto group = [&](int at) {
+            Lanes v;
+            std::memcpy(&v, from + at, sizeof v);
+            std::memcpy(to + at, &v, sizeof v);
+        };
         if (n < kLanes) {
             for (int i = 0; i < n; ++i) to[i] = from[i];
             return;
         }
-        for (int i = 0;; i += kLanes) {
-            const bool last = i + kLanes >= n;
-            if (last) i = n - kLanes;
-            Lanes v;
-            std::memcpy(&v, from + i, sizeof v);
-            std::memcpy(to + i, &v, sizeof v);
-            if (last) return;
-        }
+        for (int at = 0; at + kLanes < n; at += kLanes) group(at);
+        group(n - kLanes);
     };
     // The round sprite's run in each row: [first, end).
     std::vector<int> first(kSize), end(kSize);
