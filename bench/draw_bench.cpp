@@ -1,6 +1,7 @@
 // Our drawing operations beside SDL's nearest equivalents, on identical 800 x 600 RGB565
 // surfaces holding the same pixels. Each pair is named "<operation>/ours" and
-// "<operation>/sdl"; "<operation>/floor" is what the memory itself allows.
+// "<operation>/sdl"; "<operation>/floor" is what the memory itself allows, and "draw_model/*"
+// a bare model of a busy tick's drawing, in its possible ways.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
