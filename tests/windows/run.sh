@@ -152,8 +152,12 @@ fi
 
 # A small window manager, through which Wine's window learns that it lost the focus, and a
 # second small window to take the focus.
-evilwm >/dev/null 2>&1 &
-started+=($!)
+start_wm() {
+  evilwm >/dev/null 2>&1 &
+  wm=$!
+  started+=($wm)
+}
+start_wm
 start_other() {
   xlogo -geometry 10x10+0+0 >/dev/null 2>&1 &
   started+=($!)
@@ -195,8 +199,20 @@ give_focus() {
   xdotool mousemove --window "$window" 400 300 click 1
   sleep 1.5
 }
+# The game window's pixels into a PNG. The X server can refuse a window's image for a
+# moment while the window manager and Wine are at it after a change of focus ("Resource
+# temporarily unavailable"): it is asked again, and a lasting refusal is a failure.
+shoot() {  # window, file
+  for _ in 1 2 3 4 5; do
+    import -window "$1" "$2" 2>/dev/null && return 0
+    sleep 0.5
+  done
+  import -window "$1" "$2"
+}
 # The second window is made again where it went with the end of an earlier game's window.
 take_focus() {
+  # The window manager too, should it have gone: without it the focus never moves.
+  kill -0 "$wm" 2>/dev/null || { echo "note: the window manager had gone, started again"; start_wm; sleep 0.5; }
   xdotool getwindowname "$other" >/dev/null 2>&1 || start_other
   xdotool windowactivate --sync "$other"
   sleep 0.7
@@ -262,7 +278,7 @@ if start_window "$work/window.trace" $program --windowed --scale 1 --no-settings
   sleep 0.3
   xdotool keyup Left
   take_focus
-  import -window "$window" "$work/window.png"
+  shoot "$window" "$work/window.png"
   give_focus
   quit_game
   grep -q '"event":"key".*"key":13,"Screen":8' "$work/window.trace" ||
@@ -374,7 +390,7 @@ if start_pad "$work/pad.trace" "$pad_dir/brizolan.exe" --windowed --scale 2 --no
   pad
   sleep 0.2
   take_focus
-  import -window "$window" "$work/pad.png"
+  shoot "$window" "$work/pad.png"
   moved_x=$(plane_x)
   give_focus
   pad_quit
@@ -442,7 +458,7 @@ if start_window "$work/settings.trace" "$game_dir/brizolan.exe" --trace - \
   wait_for '"Screen":1,"LevelPhase":0'
   size=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
   take_focus
-  import -window "$window" "$work/full.png"
+  shoot "$window" "$work/full.png"
   give_focus
   xdotool key m
   sleep 0.5
