@@ -281,58 +281,45 @@ void DrawModel(benchmark::State& state) {
         first[r] = kSize / 2 - half;
         end[r] = kSize / 2 + half;
     }
-    if constexpr (Way >= 4) {
-        for (auto _ : state) {
-            if constexpr (Way == 4)
-                for (const Place& p : places)
-                    for (int y = p.Y; y < p.Y + kSize; ++y)
-                        lanes(s.Ours.Row(y) + p.X, groundAt(p.X, y), kSize);
-            for (Place& p : places) {
-                if constexpr (Way == 5)
-                    for (int y = p.Y; y < p.Y + kStep; ++y)
-                        lanes(s.Ours.Row(y) + p.X, groundAt(p.X, y), kSize);
-                p.Y = p.Y + kStep + kSize > kHeight ? 0 : p.Y + kStep;
-            }
-            for (const Place& p : places)
-                for (int r = 0; r < kSize; ++r) {
-                    Pixel* to = s.Ours.Row(p.Y + r) + p.X;
-                    const Pixel* from = sprite.data() + static_cast<std::size_t>(r) * kSize;
-                    const Pixel* under = groundAt(p.X, p.Y + r);
-                    if constexpr (Way == 5) lanes(to, under, first[r]);
-                    lanes(to + first[r], from + first[r], end[r] - first[r]);
-                    if constexpr (Way == 5) lanes(to + end[r], under + end[r], kSize - end[r]);
-                }
-            benchmark::ClobberMemory();
-        }
-        return;
-    }
+    // The ways of two passes put the ground back under every old place first; the others
+    // only under the rows each sprite left.
+    constexpr bool kTwoPasses = Way == 0 || Way == 1 || Way == 4;
+    auto groundRow = [&](int x, int y) {
+        if constexpr (Way >= 4)
+            lanes(s.Ours.Row(y) + x, groundAt(x, y), kSize);
+        else
+            copyRow(s.Ours.Row(y) + x, groundAt(x, y));
+    };
     for (auto _ : state) {
-        if constexpr (Way < 2)
+        if constexpr (kTwoPasses)
             for (const Place& p : places)
-                for (int y = p.Y; y < p.Y + kSize; ++y)
-                    copyRow(s.Ours.Row(y) + p.X, groundAt(p.X, y));
+                for (int y = p.Y; y < p.Y + kSize; ++y) groundRow(p.X, y);
         for (Place& p : places) {
-            if constexpr (Way >= 2)
-                for (int y = p.Y; y < p.Y + kStep; ++y)
-                    copyRow(s.Ours.Row(y) + p.X, groundAt(p.X, y));
+            if constexpr (!kTwoPasses)
+                for (int y = p.Y; y < p.Y + kStep; ++y) groundRow(p.X, y);
             p.Y = p.Y + kStep + kSize > kHeight ? 0 : p.Y + kStep;
         }
         for (const Place& p : places)
-            for (int y = p.Y; y < p.Y + kSize; ++y) {
-                Pixel* to = s.Ours.Row(y) + p.X;
-                const std::size_t at = static_cast<std::size_t>(y - p.Y) * kSize;
+            for (int r = 0; r < kSize; ++r) {
+                Pixel* to = s.Ours.Row(p.Y + r) + p.X;
+                const Pixel* from = sprite.data() + static_cast<std::size_t>(r) * kSize;
+                const Pixel* under = groundAt(p.X, p.Y + r);
                 if constexpr (Way < 3) {
-                    copyRow(to, sprite.data() + at);
-                } else {
-                    const Pixel* under = groundAt(p.X, y);
+                    copyRow(to, from);
+                } else if constexpr (Way == 3) {
+                    const Pixel* drawn = mask.data() + static_cast<std::size_t>(r) * kSize;
                     for (int x = 0; x < kSize; x += kLanes) {
                         Lanes a, m, b;
-                        std::memcpy(&a, sprite.data() + at + x, sizeof a);
-                        std::memcpy(&m, mask.data() + at + x, sizeof m);
+                        std::memcpy(&a, from + x, sizeof a);
+                        std::memcpy(&m, drawn + x, sizeof m);
                         std::memcpy(&b, under + x, sizeof b);
                         const Lanes v = (a & m) | (b & ~m);
                         std::memcpy(to + x, &v, sizeof v);
                     }
+                } else {
+                    if constexpr (Way == 5) lanes(to, under, first[r]);
+                    lanes(to + first[r], from + first[r], end[r] - first[r]);
+                    if constexpr (Way == 5) lanes(to + end[r], under + end[r], kSize - end[r]);
                 }
             }
         benchmark::ClobberMemory();
